@@ -119,7 +119,7 @@ const std::map<std::string, Device::Handler>& Device::Handlers() {
 
 std::string Device::Handle(const std::string& request) {
   Json::Value value;
-  if (!Foundation::ReadJson(request.data(), request.data() + request.size(), &value, true)) return "";
+  if (!Foundation::ReadJson(request.data(), request.data() + request.size(), &value)) return "";
   if (!value.isObject() || !value["method"].isString()) return "";
   const auto handler = Handlers().find(value["method"].asString());
   if (handler == Handlers().end()) return "";
@@ -163,6 +163,7 @@ void Device::SelectView(int view) {
 }
 
 void Device::ChangeMode(int mode) {
+  mode_ = mode;
   Json::Value args(Json::arrayValue);
   args.append(mode);
   Signal("ModeChangedSignal", args);
@@ -249,7 +250,9 @@ Json::Value Device::VoiceTalk(const Json::Value& p) {
 
 Json::Value Device::DisplayMode(const Json::Value& p) {
   settings_[current_method_] = p;
-  ChangeMode(Text(p, "mode") == "Original" ? 0 : 1);
+  // Choosing the mode the picture is in already changes nothing to report.
+  const int mode = Text(p, "mode") == "Original" ? 0 : 1;
+  if (mode != mode_) ChangeMode(mode);
   return true;
 }
 

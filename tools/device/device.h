@@ -50,6 +50,12 @@ struct ViewState {
   std::map<int, int> players;  // view index -> player id
 };
 
+inline bool operator==(const ViewState& a, const ViewState& b) {
+  return a.split == b.split && a.current_view == b.current_view && a.fullscreen == b.fullscreen &&
+         a.players == b.players;
+}
+inline bool operator!=(const ViewState& a, const ViewState& b) { return !(a == b); }
+
 struct DeviceOptions {
   std::filesystem::path data_dir;
   std::chrono::milliseconds download_time{3000};  // from 0 to 100 percent
@@ -175,6 +181,7 @@ class Device {
   std::size_t replies_sent_ = 0;  // for faulty_replies
   std::vector<Notice> notices_;
   ViewState view_;
+  int mode_ = 0;  // 0: the original picture, 1: a corrected one
   int login_handle_ = 0;
   int next_login_ = 1;
   int next_player_ = 1;

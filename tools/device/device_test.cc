@@ -206,6 +206,26 @@ TEST_F(DeviceTest, DialogsAnswerWithTheirEvents) {
   EXPECT_EQ(notices[2].args["PathName"].asString(), dir_.string());
 }
 
+TEST_F(DeviceTest, DisplayModesReportOnlyAChangeOfMode) {
+  struct Step {
+    const char* method;
+    const char* mode;
+    std::vector<std::string> notices;
+  };
+  const Step steps[] = {
+      {"SetFeShowMode", "Original", {}},  // the picture starts original
+      {"SetFeShowMode", "Panorama", {"ModeChangedSignal"}},
+      {"SetShowMultiScreenMode", "Quad", {}},  // still a corrected picture
+      {"SetFeShowMode", "Original", {"ModeChangedSignal"}},
+  };
+  for (const Step& step : steps) {
+    EXPECT_TRUE(Call(step.method, Params({{"mode", step.mode}})).asBool());
+    EXPECT_EQ(NoticeNames(), step.notices) << step.method << " " << step.mode;
+  }
+  device_->ChangeMode(0);  // the person at the host always gets the signal
+  EXPECT_EQ(NoticeNames(), std::vector<std::string>{"ModeChangedSignal"});
+}
+
 TEST_F(DeviceTest, AnalysisShapesReadBackWhatWasStored) {
   const std::string container = Call("CreateVideoAnalyseContainer").asString();
   ASSERT_FALSE(container.empty());
