@@ -18,7 +18,7 @@ namespace {
 // A file description is a JSON object, as the device's record search gives.
 bool IsFileDescription(const std::string& text) {
   Json::Value value;
-  return Foundation::ReadJson(text.data(), text.data() + text.size(), &value, true) && value.isObject();
+  return Foundation::ReadJson(text.data(), text.data() + text.size(), &value) && value.isObject();
 }
 
 }  // namespace
