@@ -42,7 +42,7 @@ std::optional<std::vector<std::string>> ReadParamNames(Foundation::IComInterface
 // The "method" of a Protocol2 request, or "" when it has none.
 std::string RequestMethod(const char* request) {
   Json::Value value;
-  if (!Foundation::ReadJson(request, &value, true)) return "";
+  if (!Foundation::ReadJson(request, &value)) return "";
   if (!value.isObject() || !value["method"].isString()) return "";
   return value["method"].asString();
 }
@@ -182,11 +182,16 @@ void Host::FireSignal(const std::string& name, const Json::Value& args) {
   }
 }
 
-Foundation::IComInterface* Host::FindMethod(const std::string& name, std::optional<std::size_t> nth) const {
+std::vector<Foundation::IComInterface*> Host::MethodsNamed(const std::string& name) const {
   std::vector<Foundation::IComInterface*> found;
   for (const auto& [method_name, method] : methods_) {
     if (method_name == name) found.push_back(method.get());
   }
+  return found;
+}
+
+Foundation::IComInterface* Host::FindMethod(const std::string& name, std::optional<std::size_t> nth) const {
+  const std::vector<Foundation::IComInterface*> found = MethodsNamed(name);
   if (found.empty()) return nullptr;
   if (!nth) return found.back();
   return *nth < found.size() ? found[*nth] : nullptr;

@@ -101,8 +101,11 @@ class Host {
   // inbound entry that point into them.
   void Release();
 
-  // The method object of a page method, or null (for embedding hosts).
+  // The method object of a page method, or null (for embedding hosts): the
+  // nth of that name in registration order, or the last one without nth.
   Foundation::IComInterface* FindMethod(const std::string& name, std::optional<std::size_t> nth) const;
+  // Every method object registered under `name`, in registration order.
+  std::vector<Foundation::IComInterface*> MethodsNamed(const std::string& name) const;
 
  private:
   // Host-context pairs.

@@ -49,20 +49,27 @@ void PutRecord(JsonLine& line, const Foundation::EventVariant& record) {
 
 }  // namespace
 
-void Recorder::Emit(const JsonLine& line) {
+void Recorder::BeforeLine() {
   if (before_line_ && !in_hook_) {
     in_hook_ = true;
     before_line_();
     in_hook_ = false;
   }
+}
+
+void Recorder::Emit(const JsonLine& line) {
+  BeforeLine();
   sink_->WriteLine(line.text());
 }
 
 void Recorder::Text(std::string_view key, const char* text) {
-  Emit(JsonLine().BeginObject().Key(key).Text(text).EndObject());
+  if (!sink_->Wants(key)) return;
+  BeforeLine();
+  if (!sink_->TakeText(key, text)) sink_->WriteLine(JsonLine().BeginObject().Key(key).Text(text).EndObject().text());
 }
 
 void Recorder::Flag(std::string_view key, bool value) {
+  if (!sink_->Wants(key)) return;
   Emit(JsonLine().BeginObject().Key(key).Bool(value).EndObject());
 }
 
@@ -82,6 +89,7 @@ void PutNames(JsonLine& line, const std::vector<std::string>* names) {
 
 void Recorder::NameList(std::string_view key, const char* name, std::string_view list_key,
                         const std::vector<std::string>* names) {
+  if (!sink_->Wants(key)) return;
   JsonLine line;
   line.BeginObject().Key(key).Text(name).Key(list_key);
   PutNames(line, names);
@@ -89,6 +97,7 @@ void Recorder::NameList(std::string_view key, const char* name, std::string_view
 }
 
 void Recorder::ParamNames(const std::vector<std::string>* names) {
+  if (!sink_->Wants("paramNames")) return;
   JsonLine line;
   line.BeginObject().Key("paramNames");
   PutNames(line, names);
@@ -96,12 +105,14 @@ void Recorder::ParamNames(const std::vector<std::string>* names) {
 }
 
 void Recorder::Event(const char* name, const Foundation::EventVariant* records, int count) {
-  JsonLine line;
-  line.BeginObject().Key("event").Text(name).Key("args").BeginArray();
-  if (records != nullptr) {
-    for (int i = 0; i < count; ++i) PutRecord(line, records[i]);
+  if (sink_->Wants("event")) {
+    JsonLine line;
+    line.BeginObject().Key("event").Text(name).Key("args").BeginArray();
+    if (records != nullptr) {
+      for (int i = 0; i < count; ++i) PutRecord(line, records[i]);
+    }
+    Emit(line.EndArray().EndObject());
   }
-  Emit(line.EndArray().EndObject());
   if (records == nullptr && count > 0) {
     Text("error", "FirePageEvent: " + std::to_string(count) + " arguments given without records");
   }

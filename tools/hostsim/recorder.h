@@ -38,6 +38,7 @@ class Recorder {
   // {"host": "name", "args": [...]}: a host operation that acts.
   template <typename... A>
   void HostCall(std::string_view name, const A&... args) {
+    if (!sink_->Wants("host")) return;
     JsonLine line;
     line.BeginObject().Key("host").String(name).Key("args").BeginArray();
     (line.Put(args), ...);
@@ -47,6 +48,8 @@ class Recorder {
   void Emit(const JsonLine& line);
 
  private:
+  void BeforeLine();
+
   OutputSink* sink_;
   std::function<void()> before_line_;
   bool in_hook_ = false;
