@@ -1,5 +1,6 @@
 #include "tools/service/page_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ std::optional<Json::Value> Parse(const std::string& text) {
   if (!reader) {
     Json::CharReaderBuilder builder;
     builder["stackLimit"] = 200;
+    builder["collectComments"] = false;
     reader.reset(builder.newCharReader());
   }
   Json::Value value;
@@ -43,24 +45,31 @@ std::optional<Json::Value> Parse(const std::string& text) {
   return value;
 }
 
-// The host starts each line with the key that names its kind.  The session
-// reads the kinds below and leaves the others (the requests, whose texts are
-// the longest, queries, connections) unparsed.
-bool ReadsLine(const std::string& line) {
-  static const std::string_view kKinds[] = {R"({"event": )",     R"({"reply": )",          R"({"exception": )",
-                                            R"({"invoke": )",    R"({"registerMethod": )", R"({"host": )"};
-  for (const std::string_view kind : kKinds) {
-    if (std::string_view(line).substr(0, kind.size()) == kind) return true;
-  }
-  return false;
-}
-
 // An event record as the host read it, as a plain JSON value.
 Json::Value PlainArgument(const Json::Value& record) {
   for (const char* kind : {"int", "real", "bool", "text", "text2"}) {
     if (record.isMember(kind)) return record[kind];
   }
   return Json::Value();
+}
+
+// The plug-in's call text, {"params": ...}, with the params as the page wrote
+// them: the reader knows where they stand in the message, so they need not be
+// written again.
+std::string CallText(const std::string& text, const Json::Value& message) {
+  if (!message.isMember("params")) return R"({"params": {}})";
+  const Json::Value& params = message["params"];
+  const std::ptrdiff_t start = params.getOffsetStart();
+  const std::ptrdiff_t limit = params.getOffsetLimit();
+  if (start < 0 || limit <= start || static_cast<std::size_t>(limit) > text.size()) {
+    Json::Value call(Json::objectValue);
+    call["params"] = params;
+    return device::CompactJson(call);
+  }
+  std::string call = R"({"params": )";
+  call.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(limit - start));
+  call.push_back('}');
+  return call;
 }
 
 }  // namespace
@@ -104,8 +113,21 @@ void PageSession::SyncAnswers() {
   answers.view_rect = kViewRect;
 }
 
+// The session reads the kinds below and has the others (the requests, whose
+// texts are the longest, queries, connections) left unwritten.
+bool PageSession::Wants(std::string_view kind) const {
+  static const std::string_view kKinds[] = {"event", "reply", "exception", "invoke", "registerMethod", "host"};
+  return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
+
+bool PageSession::TakeText(std::string_view kind, const char* text) {
+  std::vector<std::string>* texts = kind == "reply" ? &call_.replies : kind == "exception" ? &call_.exceptions : nullptr;
+  if (texts == nullptr) return false;
+  if (call_.active && text != nullptr) texts->emplace_back(text);
+  return true;
+}
+
 void PageSession::WriteLine(const std::string& line) {
-  if (!ReadsLine(line)) return;
   std::optional<Json::Value> value = Parse(line);
   if (!value || !value->isObject() || !send_) return;
   if (value->isMember("event")) {
@@ -114,10 +136,6 @@ void PageSession::WriteLine(const std::string& line) {
     event["args"] = Json::Value(Json::arrayValue);
     for (const Json::Value& record : (*value)["args"]) event["args"].append(PlainArgument(record));
     send_(device::CompactJson(event));
-  } else if (value->isMember("reply")) {
-    if (call_.active && (*value)["reply"].isString()) call_.replies.push_back((*value)["reply"].asString());
-  } else if (value->isMember("exception")) {
-    if (call_.active) call_.exceptions.push_back((*value)["exception"].asString());
   } else if (value->isMember("invoke")) {
     call_.rejected = true;
   } else if (value->isMember("registerMethod") && (*value)["registerMethod"].isString()) {
@@ -126,6 +144,7 @@ void PageSession::WriteLine(const std::string& line) {
     registered_.emplace_back((*value)["registerMethod"].asString(), names);
   } else if (value->isMember("host")) {
     // The view's own objects: the image overlay and the drawn shapes.
+    host_drew_ = true;
     const std::string operation = (*value)["host"].asString();
     const Json::Value& args = (*value)["args"];
     if (operation == "SetImage") overlay_["image"] = args[4];
@@ -196,7 +215,7 @@ void PageSession::Handle(const std::string& text) {
     device_.Logout();
     Answer(id, was);
   } else {
-    CallPlugin(id, id.asInt(), name, params);
+    CallPlugin(id, name, CallText(text, *message));
   }
   Settle();
 }
@@ -231,28 +250,25 @@ Json::Value PageSession::Methods() const {
   return methods;
 }
 
-void PageSession::CallPlugin(const Json::Value& id, int call_id, const std::string& method,
-                             const Json::Value& params) {
-  // A name published in several forms goes to the first whose parameters fit.
-  Json::Value call(Json::objectValue);
-  call["params"] = params;
-  const std::string text = device::CompactJson(call);
-  std::optional<std::size_t> chosen;
-  std::size_t count = 0;
-  for (std::size_t nth = 0; Foundation::IComInterface* found = host_->FindMethod(method, nth); ++nth, ++count) {
-    bool fits = false;
+void PageSession::CallPlugin(const Json::Value& id, const std::string& method, const std::string& call_text) {
+  const std::vector<Foundation::IComInterface*> forms = host_->MethodsNamed(method);
+  if (forms.empty()) return Fail(id, kMethodNotFound, "no method " + method);
+  // The host checks the params before a method runs (the method itself
+  // reads what it can); a name published in several forms goes to the first
+  // whose params fit.
+  auto fits = [&call_text](Foundation::IComInterface* form) {
     try {
-      fits = found->CheckParams(found->GetParamCount(), text.c_str());
+      return form->CheckParams(form->GetParamCount(), call_text.c_str());
     } catch (const std::exception&) {
+      return false;
     }
-    if (fits && !chosen) chosen = nth;
-  }
-  if (count == 0) return Fail(id, kMethodNotFound, "no method " + method);
-  if (!chosen) return Fail(id, kInvalidParams, "the params do not fit " + method);
+  };
+  const auto chosen = std::find_if(forms.begin(), forms.end(), fits);
+  if (chosen == forms.end()) return Fail(id, kInvalidParams, "the params do not fit " + method);
 
   call_ = CallOutcome();
   call_.active = true;
-  host_->Call(method, chosen, call_id, text);
+  host_->Call(method, static_cast<std::size_t>(chosen - forms.begin()), id.asInt(), call_text);
   const CallOutcome outcome = std::move(call_);
   call_ = CallOutcome();
   if (!outcome.exceptions.empty()) return Fail(id, kPluginException, outcome.exceptions.front());
@@ -283,15 +299,24 @@ void PageSession::Settle() {
       }
     }
   }
-  if (!opened_) return;
-  const std::string state = device::CompactJson(ViewState());
+  if (!opened_ || !ViewInputsChanged()) return;
+  const std::string state = device::CompactJson(ViewState(seen_device_view_->analysis));
   if (state != last_view_state_) {
     last_view_state_ = state;
     send_(state);
   }
 }
 
-Json::Value PageSession::ViewState() const {
+bool PageSession::ViewInputsChanged() {
+  DeviceView now{device_.view(), device_.logged_in(), device_.AnalysisDisplay()};
+  const bool changed = host_drew_ || !seen_device_view_ || now.view != seen_device_view_->view ||
+                       now.logged_in != seen_device_view_->logged_in || now.analysis != seen_device_view_->analysis;
+  host_drew_ = false;
+  seen_device_view_ = std::move(now);
+  return changed;
+}
+
+Json::Value PageSession::ViewState(const Json::Value& analysis) const {
   const device::ViewState& view = device_.view();
   Json::Value state(Json::objectValue);
   state["split"] = view.split;
@@ -304,7 +329,7 @@ Json::Value PageSession::ViewState() const {
   state["shapes"] = shapes_;
   state["clipRegion"] = shapes_.get("clipShape", Json::Value());
   state["clipView"] = clip_view_;
-  state["analysis"] = device_.AnalysisDisplay();
+  state["analysis"] = analysis;
   Json::Value message(Json::objectValue);
   message["viewState"] = state;
   return message;

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <json/value.h>
@@ -46,18 +48,23 @@ class PageSession final : public hostsim::OutputSink {
 
   // The host's output lines: page events, call replies, view objects.
   void WriteLine(const std::string& line) override;
+  bool Wants(std::string_view kind) const override;
+  // Takes the call's replies and exceptions as they are.
+  bool TakeText(std::string_view kind, const char* text) override;
 
  private:
 
   void Answer(const Json::Value& id, const Json::Value& result);
   void Fail(const Json::Value& id, int code, const std::string& message);
   void OpenSession(const Json::Value& id, const Json::Value& params);
-  void CallPlugin(const Json::Value& id, int call_id, const std::string& method, const Json::Value& params);
+  void CallPlugin(const Json::Value& id, const std::string& method, const std::string& call_text);
   // Delivers what the device did on its own, then pushes the view state
   // when it changed.
   void Settle();
   void SyncAnswers();
-  Json::Value ViewState() const;
+  // Whether anything the view state is made of changed since the last look.
+  bool ViewInputsChanged();
+  Json::Value ViewState(const Json::Value& analysis) const;
   Json::Value Methods() const;
 
   Send send_;
@@ -76,6 +83,15 @@ class PageSession final : public hostsim::OutputSink {
   Json::Value overlay_ = Json::Value(Json::objectValue);
   Json::Value shapes_ = Json::Value(Json::objectValue);
   Json::Value clip_view_;  // the view the clip region was drawn on
+  // The device's part of the view state as last seen, and whether the host
+  // has drawn since; the state is made and compared only after a change.
+  struct DeviceView {
+    device::ViewState view;
+    bool logged_in = false;
+    Json::Value analysis;
+  };
+  std::optional<DeviceView> seen_device_view_;
+  bool host_drew_ = false;
   std::string last_view_state_;
 };
 
