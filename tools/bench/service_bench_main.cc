@@ -147,10 +147,11 @@ double Percentile(std::vector<double>& values, double fraction) {
 
 // `calls` round trips on each of `connections` connections at once, each
 // stopping early at `limit`.
-RunFigures RoundTrips(int port, bool page, int connections, int calls, Clock::duration limit) {
+RunFigures RoundTrips(int port, const char* path, int connections, int calls, Clock::duration limit) {
+  const bool page = std::string(path) == "/plugin";
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < connections; ++i) {
-    clients.push_back(std::make_unique<Client>(port, page ? "/plugin" : "/echo"));
+    clients.push_back(std::make_unique<Client>(port, path));
     if (page) clients.back()->OpenSession();
     for (int warm = 0; warm < 20; ++warm) clients.back()->Call(kMethod, kParams);
   }
@@ -200,13 +201,16 @@ void RoundTripLines(int port, Json::Value* lines) {
   const auto limit = std::chrono::seconds(Setting("E2E_RUN_SECONDS", 5));
   for (const int connections : {1, 8}) {
     const int calls = static_cast<int>(Setting("E2E_CALLS", 4000)) / connections;
-    std::vector<double> rate[2], p50[2], p99[2];  // [echo, page]
+    // [echo, page, echo through the main thread]
+    std::vector<double> rate[3], p50[3], p99[3];
     for (int repetition = 0; repetition < repetitions; ++repetition) {
-      for (const bool page : {false, true}) {
-        const RunFigures figures = RoundTrips(port, page, connections, calls, limit);
-        rate[page].push_back(figures.calls_per_second);
-        p50[page].push_back(figures.p50_us);
-        p99[page].push_back(figures.p99_us);
+      int side = 0;
+      for (const char* path : {"/echo", "/plugin", "/echo-main"}) {
+        const RunFigures figures = RoundTrips(port, path, connections, calls, limit);
+        rate[side].push_back(figures.calls_per_second);
+        p50[side].push_back(figures.p50_us);
+        p99[side].push_back(figures.p99_us);
+        ++side;
       }
     }
     const std::string name = "e2e/" + std::to_string(connections) + (connections == 1 ? "conn" : "conns");
@@ -214,6 +218,10 @@ void RoundTripLines(int port, Json::Value* lines) {
     (*lines)[name + "/calls_per_s"] = Line(Median(rate[1]), Median(rate[0]), "1/s", 0.5, true);
     (*lines)[name + "/p50_us"] = Line(Median(p50[1]), Median(p50[0]), "us", 0, false);
     (*lines)[name + "/p99_us"] = Line(Median(p99[1]), Median(p99[0]), "us", 2.0, false);
+    // What the two hand-overs to the main thread and back cost alone.
+    (*lines)[name + "/main_echo/calls_per_s"] = Line(Median(rate[2]), Median(rate[0]), "1/s", 0, true);
+    (*lines)[name + "/main_echo/p50_us"] = Line(Median(p50[2]), Median(p50[0]), "us", 0, false);
+    (*lines)[name + "/main_echo/p99_us"] = Line(Median(p99[2]), Median(p99[0]), "us", 0, false);
   }
 }
 

@@ -33,6 +33,7 @@ using error_code = beast::error_code;
 
 constexpr char kSocketPath[] = "/plugin";
 constexpr char kEchoPath[] = "/echo";
+constexpr char kMainEchoPath[] = "/echo-main";
 // How long Stop waits for connections to close before it cuts them.
 constexpr auto kStopPatience = std::chrono::seconds(1);
 constexpr std::size_t kMaxStaticFile = 16 << 20;
@@ -43,13 +44,19 @@ constexpr std::size_t kMaxOutbox = 1 << 20;
 
 class ServerImpl;
 
+// What a WebSocket connection does with the messages it reads.
+enum class Endpoint {
+  kPage,      // a page session on the main thread
+  kEcho,      // sent back from the network thread
+  kMainEcho,  // sent back after a round through the main thread
+};
+
 // One WebSocket page connection, on the network thread.
 class PageConnection : public std::enable_shared_from_this<PageConnection> {
  public:
-  // An echo connection sends every message back from the network thread
-  // and has no session.
-  PageConnection(beast::tcp_stream stream, ServerImpl* server, int id, bool echo)
-      : ws_(std::move(stream)), server_(server), id_(id), echo_(echo) {}
+  // Echo connections have no session.
+  PageConnection(beast::tcp_stream stream, ServerImpl* server, int id, Endpoint endpoint)
+      : ws_(std::move(stream)), server_(server), id_(id), endpoint_(endpoint) {}
 
   void Accept(http::request<http::string_body> request);
   void ReadNext();
@@ -64,7 +71,7 @@ class PageConnection : public std::enable_shared_from_this<PageConnection> {
   websocket::stream<beast::tcp_stream> ws_;
   ServerImpl* server_;
   int id_;
-  bool echo_;
+  Endpoint endpoint_;
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
   std::size_t outbox_bytes_ = 0;
@@ -138,9 +145,9 @@ class ServerImpl final : public Server {
   bool HasRoom() const { return connections_.size() < config_.max_connections; }
 
   // --- Network thread.
-  void Upgrade(beast::tcp_stream stream, http::request<http::string_body> request, bool echo) {
+  void Upgrade(beast::tcp_stream stream, http::request<http::string_body> request, Endpoint endpoint) {
     const int id = next_id_++;
-    auto connection = std::make_shared<PageConnection>(std::move(stream), this, id, echo);
+    auto connection = std::make_shared<PageConnection>(std::move(stream), this, id, endpoint);
     connections_[id] = connection;
     connection->Accept(std::move(request));
   }
@@ -149,6 +156,14 @@ class ServerImpl final : public Server {
   }
   void Received(int id, std::string text) {
     if (!ToMain([this, id, text = std::move(text)] { HandleOnMain(id, text); })) Closed(id);
+  }
+  void ReceivedEcho(int id, std::string text) {
+    if (!ToMain([this, id, text = std::move(text)] {
+          outgoing_.push_back(text);
+          SendAndReadNext(id);
+        })) {
+      Closed(id);
+    }
   }
   void Closed(int id) {
     connections_.erase(id);
@@ -167,6 +182,10 @@ class ServerImpl final : public Server {
         if (acceptor_.is_open()) AcceptNext();
         return;
       }
+      // Answers are small and each is awaited by the page: send them at once
+      // rather than wait to fill a segment.
+      error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       std::make_shared<HttpConnection>(std::move(socket), this)->ReadNext();
       AcceptNext();
     });
@@ -230,7 +249,7 @@ void PageConnection::Accept(http::request<http::string_body> request) {
   ws_.text(true);
   ws_.async_accept(request, [self = shared_from_this()](error_code ec) {
     if (ec) return self->server_->Closed(self->id_);
-    if (self->echo_) return self->ReadNext();
+    if (self->endpoint_ != Endpoint::kPage) return self->ReadNext();
     self->server_->Opened(self->id_);
   });
 }
@@ -260,11 +279,15 @@ void PageConnection::OnRead(error_code error) {
   }
   std::string text = beast::buffers_to_string(buffer_.data());
   buffer_.consume(buffer_.size());
-  if (echo_) {
-    Queue(std::move(text));
-    return ReadNext();
+  switch (endpoint_) {
+    case Endpoint::kPage:
+      return server_->Received(id_, std::move(text));
+    case Endpoint::kEcho:
+      Queue(std::move(text));
+      return ReadNext();
+    case Endpoint::kMainEcho:
+      return server_->ReceivedEcho(id_, std::move(text));
   }
-  server_->Received(id_, std::move(text));
 }
 
 void PageConnection::Queue(std::string message) {
@@ -359,13 +382,16 @@ void HttpConnection::OnRead(error_code error) {
   const std::string target(request.target());
   const std::string path = target.substr(0, target.find('?'));
   if (websocket::is_upgrade(request)) {
-    const bool echo = config.bench_echo && path == kEchoPath;
-    if (path != kSocketPath && !echo) return Respond(http::status::not_found, "no such endpoint\n");
+    std::optional<Endpoint> endpoint;
+    if (path == kSocketPath) endpoint = Endpoint::kPage;
+    if (config.bench_echo && path == kEchoPath) endpoint = Endpoint::kEcho;
+    if (config.bench_echo && path == kMainEchoPath) endpoint = Endpoint::kMainEcho;
+    if (!endpoint) return Respond(http::status::not_found, "no such endpoint\n");
     if (!OriginAllowed(config, std::string(request[http::field::origin]))) {
       return Respond(http::status::forbidden, "origin not allowed\n");
     }
     if (!server_->HasRoom()) return Respond(http::status::service_unavailable, "too many connections\n");
-    return server_->Upgrade(std::move(stream_), parser_->release(), echo);
+    return server_->Upgrade(std::move(stream_), parser_->release(), *endpoint);
   }
   if (path == kSocketPath) return Respond(http::status::upgrade_required, "WebSocket only\n");
   if (request.method() != http::verb::get && request.method() != http::verb::head) {
