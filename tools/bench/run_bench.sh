@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a release build and prints one table.
 #   tools/bench/run_bench.sh BUILD_DIR OUT_DIR
-# Times are the medians of REPETITIONS runs (default 5).  With valgrind on
-# the PATH, each side's instructions per call are counted under callgrind:
+# Times are the medians of REPETITIONS runs (default 5), run in random
+# order so that a slow spell of a shared machine does not fall on one line.
+# With valgrind on the PATH, each side's instructions per call are counted
+# under callgrind:
 # the difference of a run of 1010 calls and one of 10, over 1000, so that
 # loading and set-up drop out.  Then the running launcher with the service
 # (shimwell-bench-service): page-call round trips against a bare WebSocket
@@ -16,8 +18,8 @@ bench="$build/bin/shimwell-bench"
 mkdir -p "$out"
 
 "$bench" --benchmark_repetitions="${REPETITIONS:-5}" --benchmark_report_aggregates_only=true \
-  --benchmark_min_time="${MIN_TIME:-0.2}" --benchmark_out="$out/benchmark.json" \
-  --benchmark_out_format=json >/dev/null
+  --benchmark_min_time="${MIN_TIME:-0.5}" --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$out/benchmark.json" --benchmark_out_format=json >/dev/null
 
 instructions() {  # side, count -> total instructions of the run
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bench" --repeat "$1" "$2" 2>&1 |

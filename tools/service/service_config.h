@@ -25,7 +25,8 @@ struct ServiceConfig {
   std::chrono::seconds idle_timeout{900};
   std::chrono::milliseconds download_time{3000};
   // Serves a bare WebSocket echo at /echo, the floor the end-to-end
-  // benchmark compares page calls with.  Off unless the benchmark asks.
+  // benchmark compares page calls with, and at /echo-main one that goes
+  // through the main thread.  Off unless the benchmark asks.
   bool bench_echo = false;
   // Fault tests only: the simulated device answers with broken replies.
   bool device_faults = false;

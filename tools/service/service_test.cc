@@ -174,8 +174,10 @@ TEST_F(ServiceTest, RefusesForeignOriginsAndHostsAndTooManyConnections) {
   }
   Page one_more(port());
   EXPECT_EQ(one_more.Open(), 503);
-  // The benchmark's bare echo is there only when the benchmark enables it.
-  EXPECT_EQ(Page(port()).Connect("http://127.0.0.1:" + std::to_string(port()), std::nullopt, "/echo"), 404);
+  // The benchmark's echoes are there only when the benchmark enables them.
+  for (const char* echo : {"/echo", "/echo-main"}) {
+    EXPECT_EQ(Page(port()).Connect("http://127.0.0.1:" + std::to_string(port()), std::nullopt, echo), 404) << echo;
+  }
 }
 
 TEST_F(ServiceTest, MessagesOverTheLimitCloseWith1009) {
