@@ -19,12 +19,8 @@ void CVideoAnalyse::Create(HostContext* host_context, void* /*unused*/) {
 }
 
 void CVideoAnalyse::OnInterfaceInstantiation() {
-  using namespace OrvikComponentInterface;
-  displayMgrSet = QueryShared<IMultiNodeDisplayMgrSet>(hostContext, kDisplayMgrSetName);
-  playerMgrSet = QueryShared<IPlayerMgrSet>(hostContext, kPlayerMgrSetName);
-  deviceManagerSet = QueryShared<IDeviceManagerSet>(hostContext, kDeviceManagerSetName);
-  customerInfoSet = QueryShared<ICustomerInfoSet>(hostContext, kCustomerInfoSetName);
-  liveAdapter.Hold(QueryShared<CShimwell>(hostContext, "class Shimwell::CShimwell"));
+  LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet, &customerInfoSet,
+                         &liveAdapter);
   // Whatever the page type; the table keeps the first entry of a name.
   liveAdapter.Join();
 }

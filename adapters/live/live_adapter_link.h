@@ -7,7 +7,9 @@
 #ifndef SHIMWELL_ADAPTERS_LIVE_LIVE_ADAPTER_LINK_H_
 #define SHIMWELL_ADAPTERS_LIVE_LIVE_ADAPTER_LINK_H_
 
+#include "adapters/live/host_calls.h"
 #include "adapters/live/shimwell.h"
+#include "host/interface_sets.h"
 #include "runtime/shared_ptr.h"
 
 namespace Shimwell {
@@ -41,6 +43,24 @@ class LiveAdapterLink {
   InboundEventHandler handler_;
   Foundation::CSharedPtr<CShimwell> live_;
 };
+
+// A companion adapter's look-ups once the host has made its objects, in the
+// order the host sees them: the four interface sets it shares with the live
+// view, then the live-view adapter itself.
+inline void LookUpCompanionObjects(
+    const OrvikComponentInterface::HostContext* host,
+    Foundation::CSharedPtr<OrvikComponentInterface::IMultiNodeDisplayMgrSet>* display_mgr_set,
+    Foundation::CSharedPtr<OrvikComponentInterface::IPlayerMgrSet>* player_mgr_set,
+    Foundation::CSharedPtr<OrvikComponentInterface::IDeviceManagerSet>* device_manager_set,
+    Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet>* customer_info_set,
+    LiveAdapterLink* live_adapter) {
+  using namespace OrvikComponentInterface;
+  *display_mgr_set = QueryShared<IMultiNodeDisplayMgrSet>(host, kDisplayMgrSetName);
+  *player_mgr_set = QueryShared<IPlayerMgrSet>(host, kPlayerMgrSetName);
+  *device_manager_set = QueryShared<IDeviceManagerSet>(host, kDeviceManagerSetName);
+  *customer_info_set = QueryShared<ICustomerInfoSet>(host, kCustomerInfoSetName);
+  live_adapter->Hold(QueryShared<CShimwell>(host, "class Shimwell::CShimwell"));
+}
 
 }  // namespace Shimwell
 

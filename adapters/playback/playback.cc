@@ -21,12 +21,8 @@ void CPlayback::Create(HostContext* host_context, void* /*unused*/) {
 }
 
 void CPlayback::OnInterfaceInstantiation() {
-  using namespace OrvikComponentInterface;
-  displayMgrSet = QueryShared<IMultiNodeDisplayMgrSet>(hostContext, kDisplayMgrSetName);
-  playerMgrSet = QueryShared<IPlayerMgrSet>(hostContext, kPlayerMgrSetName);
-  deviceManagerSet = QueryShared<IDeviceManagerSet>(hostContext, kDeviceManagerSetName);
-  customerInfoSet = QueryShared<ICustomerInfoSet>(hostContext, kCustomerInfoSetName);
-  liveAdapter.Hold(QueryShared<CShimwell>(hostContext, "class Shimwell::CShimwell"));
+  LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet, &customerInfoSet,
+                         &liveAdapter);
 }
 
 void CPlayback::OnImplComLoaded() {
