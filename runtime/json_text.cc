@@ -32,6 +32,13 @@ void AppendQuoted(const char* begin, const char* end, std::string* out) {
       case '\n': escaped = 'n'; break;
       case '\r': escaped = 'r'; break;
       case '\t': escaped = 't'; break;
+      case '\0':
+        // Every other byte stands as it is, but a NUL would end the text
+        // for a reader that takes it as a C string (the host, the page).
+        out->append(run, p);
+        out->append("\\u0000");
+        run = p + 1;
+        continue;
       default: continue;
     }
     out->append(run, p);

@@ -79,6 +79,8 @@ TEST(WriteStyled, Layout) {
       {"[\"http://x/y\", \"\\u0001\\u001f\\u00e9\"]",
        "[ \"http:\\/\\/x\\/y\", \"\x01\x1f\xc3\xa9\" ]\n"},
       {R"({"a/b\"":1})", "{\n   \"a\\/b\\\"\" : 1\n}\n"},
+      // A NUL byte would end the text for a C-string reader.
+      {R"(["a\u0000b"])", R"([ "a\u0000b" ])" "\n"},
       // Integers of every width.
       {"[0,-1,2147483647,-2147483648,4294967295]",
        "[ 0, -1, 2147483647, -2147483648, 4294967295 ]\n"},
