@@ -1,5 +1,7 @@
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,31 @@ TEST(MessageQueueTest, DeliversPostsFromOtherThreadsInOrderUntilQuit) {
   Message late;
   ASSERT_EQ(NextMessage(&late), 1);
   EXPECT_EQ(late.id, 0x600u);
+}
+
+// The owner watches an empty queue for a moment before it sleeps: a post
+// must wake it in either state, and none may be lost between the two.
+TEST(MessageQueueTest, WakesTheOwnerWhetherItWatchesOrSleeps) {
+  const ThreadId main = CurrentThreadId();
+  EnsureMessageQueue();
+  const std::chrono::microseconds gaps[] = {
+      std::chrono::microseconds(0), std::chrono::microseconds(20), std::chrono::microseconds(90),
+      std::chrono::microseconds(110), std::chrono::milliseconds(5)};
+  std::thread poster([main, &gaps] {
+    std::uint32_t id = 0x700;
+    for (int round = 0; round < 20; ++round) {
+      for (const auto gap : gaps) {
+        std::this_thread::sleep_for(gap);
+        ASSERT_TRUE(PostThreadMessageTo(main, id, 0, 0));
+        ++id;
+      }
+    }
+    PostQuit(main);
+  });
+  const std::vector<std::uint32_t> ids = RunLoop();
+  poster.join();
+  ASSERT_EQ(ids.size(), 20 * std::size(gaps));
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], 0x700 + i);
 }
 
 TEST(MessageQueueTest, CarriesTheTaskPointer) {
