@@ -54,7 +54,7 @@ TEST(MessageQueueTest, WakesTheOwnerWhetherItWatchesOrSleeps) {
     for (int round = 0; round < 20; ++round) {
       for (const auto gap : gaps) {
         std::this_thread::sleep_for(gap);
-        ASSERT_TRUE(PostThreadMessageTo(main, id, 0, 0));
+        EXPECT_TRUE(PostThreadMessageTo(main, id, 0, 0));  // the quit must still come
         ++id;
       }
     }
