@@ -59,7 +59,8 @@ class OrderTestPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(plugin_.loaded()) << SHIMWELL_ORDER_TEST_PLUGIN_FILE;
-    context_.RegisterImplObject = {&registrations_, &Registrations::RegisterImplObject};
+    context_.RegisterImplObject =
+        fastdelegate::MakeDelegate<&Registrations::RegisterImplObject>(&registrations_);
   }
 
   Plugin plugin_{SHIMWELL_ORDER_TEST_PLUGIN_FILE};

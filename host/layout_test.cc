@@ -18,9 +18,7 @@ TEST(HostLayout, RecordsAreWholeRunsOfPairs) {
   EXPECT_EQ(sizeof(IVideoAnalysisShapeFactorySet), 1 * kPairSize);
 }
 
-TEST(HostLayout, PairIsObjectAndMemberFunction) {
-  EXPECT_EQ(kPairSize, sizeof(void*) + sizeof(void (fastdelegate::detail::GenericClass::*)()));
-}
+TEST(HostLayout, PairIsObjectAndOneCodeAddress) { EXPECT_EQ(kPairSize, 2 * sizeof(void*)); }
 
 }  // namespace
 }  // namespace OrvikComponentInterface

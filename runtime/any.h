@@ -2,12 +2,16 @@
 //
 // The host keeps copies of the values the plug-in hands it and returns values
 // whose holders it made itself, so the holder layout (a table of virtual
-// operations: deleting destructor, Type, Clone) is shared by both sides.
+// operations: deleting destructor, Type, Clone) is shared by both sides, and
+// the held type's identity is one both sides compare alike.
 #ifndef SHIMWELL_RUNTIME_ANY_H_
 #define SHIMWELL_RUNTIME_ANY_H_
 
-#include <typeinfo>
+#include <type_traits>
 #include <utility>
+
+#include "runtime/deleting_destructor.h"
+#include "runtime/type_identity.h"
 
 namespace Foundation {
 
@@ -15,16 +19,20 @@ class Any {
  public:
   class PlaceHolder {
    public:
-    virtual ~PlaceHolder() = default;
-    virtual const std::type_info& Type() const = 0;
-    virtual PlaceHolder* Clone() const = 0;
+    virtual void* DeletingDestructor(unsigned int flags) = 0;  // slot 0
+    virtual const TypeIdentity& Type() const = 0;              // slot 1
+    virtual PlaceHolder* Clone() const = 0;                    // slot 2
+
+   protected:
+    ~PlaceHolder() = default;
   };
 
   template <typename T>
   class Holder final : public PlaceHolder {
    public:
     explicit Holder(const T& value) : held(value) {}
-    const std::type_info& Type() const override { return typeid(T); }
+    void* DeletingDestructor(unsigned int flags) override { return DestroyObject(this, flags); }
+    const TypeIdentity& Type() const override { return TypeOf<T>(); }
     PlaceHolder* Clone() const override { return new Holder(held); }
     T held;
   };
@@ -42,10 +50,10 @@ class Any {
     Any(std::move(other)).Swap(*this);
     return *this;
   }
-  ~Any() { delete content; }
+  ~Any() { DeleteThroughSlot0(content); }
 
   bool empty() const { return content == nullptr; }
-  const std::type_info& type() const { return content ? content->Type() : typeid(void); }
+  const TypeIdentity& type() const { return content ? content->Type() : TypeOf<void>(); }
   void Swap(Any& other) noexcept { std::swap(content, other.content); }
 
   PlaceHolder* content = nullptr;

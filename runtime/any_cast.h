@@ -26,7 +26,7 @@ namespace Detail {
 // The held value when `content` holds exactly a U, else null.
 template <typename U>
 const U* HeldAs(const Any::PlaceHolder& content) {
-  if (content.Type() != typeid(U)) return nullptr;
+  if (content.Type() != TypeOf<U>()) return nullptr;
   return &static_cast<const Any::Holder<U>&>(content).held;
 }
 

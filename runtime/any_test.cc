@@ -43,7 +43,7 @@ TEST(Any, ClonesAndDestroysThroughTheHolder) {
 TEST(Any, EmptyValue) {
   Any empty;
   EXPECT_TRUE(empty.empty());
-  EXPECT_EQ(empty.type(), typeid(void));
+  EXPECT_EQ(empty.type(), TypeOf<void>());
   Any copy(empty);
   EXPECT_TRUE(copy.empty());
 }

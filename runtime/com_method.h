@@ -10,8 +10,8 @@
 // parameter name.  A call text that is not JSON is refused; a missing
 // "params", a "params" or top level that is not an object, and a missing or
 // mistyped member all read as the parameter's default.  The reply is
-// {"id", "result"} in the styled layout.  Exceptions from the member function
-// are not caught.
+// {"id", "result"} in the styled layout.  A "bad cast" from the member
+// function leaves Invoke towards the host (see host_entry.h).
 #ifndef SHIMWELL_RUNTIME_COM_METHOD_H_
 #define SHIMWELL_RUNTIME_COM_METHOD_H_
 
@@ -24,6 +24,7 @@
 #include <json/value.h>
 
 #include "runtime/com_interface.h"
+#include "runtime/host_entry.h"
 #include "runtime/json_text.h"
 #include "runtime/param_conversion.h"
 
@@ -76,6 +77,8 @@ class CComMethod final : public IComInterface {
     if (kParamCount > 0) parameters_.template_text = BuildTemplate(std::index_sequence_for<A...>());
   }
 
+  void* DeletingDestructor(unsigned int flags) override { return DestroyObject(this, flags); }
+
   int GetParamCount() override { return kParamCount; }
 
   const char* GetParamsTemplate() override { return parameters_.template_text.c_str(); }
@@ -102,6 +105,13 @@ class CComMethod final : public IComInterface {
   }
 
   bool Invoke(int call_id, const char* call_text, const ReplyDelegate& reply) override {
+    return HostEntry([&] { return Run(call_id, call_text, reply); });
+  }
+
+ private:
+  static constexpr std::size_t kSlotWidth = static_cast<std::size_t>(kParamNameSlot);
+
+  bool Run(int call_id, const char* call_text, const ReplyDelegate& reply) {
     Json::Value params;
     if (kParamCount > 0 && !Detail::ReadCallParams(call_text, &params)) return false;
     Json::Value answer;
@@ -111,9 +121,6 @@ class CComMethod final : public IComInterface {
     if (!reply.empty()) reply(text.c_str());
     return true;
   }
-
- private:
-  static constexpr std::size_t kSlotWidth = static_cast<std::size_t>(kParamNameSlot);
 
   // The defaults of all parameters as one object; members of a JSON object
   // are written in name order, not parameter order.

@@ -67,11 +67,11 @@ class Target {
 class Replies {
  public:
   void Receive(const char* text) { texts.push_back(text); }
-  ReplyDelegate delegate() { return ReplyDelegate(this, &Replies::Receive); }
+  ReplyDelegate delegate() { return fastdelegate::MakeDelegate<&Replies::Receive>(this); }
   std::vector<std::string> texts;
 };
 
-using Method = std::unique_ptr<IComInterface>;
+using Method = std::unique_ptr<IComInterface, SlotZeroDeleter>;
 
 std::string Reply(int id, const std::string& result) {
   return "{\n   \"id\" : " + std::to_string(id) + ",\n   \"result\" : " + result + "\n}\n";

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "runtime/atomic_count.h"
+#include "runtime/deleting_destructor.h"
 
 namespace Foundation {
 namespace Detail {
@@ -19,12 +20,13 @@ class CSPCountedBase {
   CSPCountedBase() = default;
   CSPCountedBase(const CSPCountedBase&) = delete;
   CSPCountedBase& operator=(const CSPCountedBase&) = delete;
-  virtual ~CSPCountedBase() = default;
 
-  // Releases the managed object.
+  // Slot 0: frees the control block.
+  virtual void* DeletingDestructor(unsigned int flags) = 0;
+  // Slot 1: releases the managed object.
   virtual void Dispose() = 0;
-  // Deletes the control block itself.
-  virtual void Destroy() { delete this; }
+  // Slot 2: deletes the control block itself, through slot 0.
+  virtual void Destroy() { DeletingDestructor(kFreeMemory); }
 
   void AddRef() { AtomicIncrement(&use_count_); }
   // Drops one reference; the last one disposes of the object, then the block.
@@ -36,6 +38,9 @@ class CSPCountedBase {
   }
   std::int32_t use_count() const { return AtomicLoad(&use_count_); }
 
+ protected:
+  ~CSPCountedBase() = default;
+
  private:
   AtomicCount use_count_ = 1;
 };
@@ -44,6 +49,7 @@ template <typename T, typename D>
 class CSPCountedImp_pd final : public CSPCountedBase {
  public:
   CSPCountedImp_pd(T* pointer, D deleter) : pointer_(pointer), deleter_(deleter) {}
+  void* DeletingDestructor(unsigned int flags) override { return DestroyObject(this, flags); }
   void Dispose() override {
     if (deleter_) deleter_(pointer_);
   }

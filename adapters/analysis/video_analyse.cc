@@ -26,7 +26,7 @@ void CVideoAnalyse::OnInterfaceInstantiation() {
 }
 
 void CVideoAnalyse::OnImplComLoaded() {
-  ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate(this, &CVideoAnalyse::OnWebType));
+  ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate<&CVideoAnalyse::OnWebType>(this));
 }
 
 void CVideoAnalyse::OnWebType() {

@@ -24,8 +24,8 @@ using namespace OrvikComponentInterface;
 class FakeHost {
  public:
   FakeHost() {
-    context.QueryObject = Pair<Any, const char*, const char*>(this, &FakeHost::Query);
-    context.FirePageEvent = Pair<void, const char*, EventVariant*, int>(this, &FakeHost::Fire);
+    context.QueryObject = fastdelegate::MakeDelegate<&FakeHost::Query>(this);
+    context.FirePageEvent = fastdelegate::MakeDelegate<&FakeHost::Fire>(this);
     objects[kDisplayMgrSetName] = CSharedPtr<IMultiNodeDisplayMgrSet>();
     objects[kPlayerMgrSetName] = CSharedPtr<IPlayerMgrSet>();
     objects[kDeviceManagerSetName] = CSharedPtr<IDeviceManagerSet>();

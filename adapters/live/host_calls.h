@@ -39,8 +39,8 @@ void ConnectSignal(const OrvikComponentInterface::HostContext* host, const char*
 template <class Adapter>
 void ConnectStartSignals(const OrvikComponentInterface::HostContext* host, Adapter* adapter) {
   ConnectSignal(host, "InterfaceInstantiationSignal",
-                fastdelegate::MakeDelegate(adapter, &Adapter::OnInterfaceInstantiation));
-  ConnectSignal(host, "ImplComLoaded", fastdelegate::MakeDelegate(adapter, &Adapter::OnImplComLoaded));
+                fastdelegate::MakeDelegate<&Adapter::OnInterfaceInstantiation>(adapter));
+  ConnectSignal(host, "ImplComLoaded", fastdelegate::MakeDelegate<&Adapter::OnImplComLoaded>(adapter));
 }
 
 // Looks `type_name` up with QueryObject and returns the shared pointer the
@@ -68,7 +68,7 @@ void RegisterAdapter(OrvikComponentInterface::HostContext* host, const char* typ
 inline void PublishPageMethod(const OrvikComponentInterface::HostContext* host, const char* name,
                               Foundation::IComInterface* method) {
   if (host->RegisterPageMethod.empty()) {
-    delete method;
+    Foundation::DeleteThroughSlot0(method);
     return;
   }
   host->RegisterPageMethod(name, 0, method);

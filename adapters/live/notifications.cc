@@ -40,7 +40,7 @@ void CShimwell::WireNotifications() {
   // Before "InterfaceInstantiationSignal" there is no record to write the
   // entry into; the table and the signals do not need one.
   if (adaptorSet) {
-    adaptorSet->InboundText = MakeDelegate(this, &CShimwell::HandleInboundText);
+    adaptorSet->InboundText = MakeDelegate<&CShimwell::HandleInboundText>(this);
   }
   const std::vector<InboundEventRow>& rows = LiveInboundEvents();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -49,10 +49,10 @@ void CShimwell::WireNotifications() {
                                    : InboundEventHandler(&rowHandlers[i], &InboundEventRowHandler::Fire);
     AddInboundEventHandler(rows[i].inbound, this, handler);
   }
-  ConnectSignal(hostContext, "CatchOnePicture", MakeDelegate(this, &CShimwell::OnCatchOnePicture));
+  ConnectSignal(hostContext, "CatchOnePicture", MakeDelegate<&CShimwell::OnCatchOnePicture>(this));
   ConnectSignal(hostContext, "videoPlayWinRegionChangeSignal",
-                MakeDelegate(this, &CShimwell::OnViewRegionChange));
-  ConnectSignal(hostContext, "ModeChangedSignal", MakeDelegate(this, &CShimwell::OnModeChanged));
+                MakeDelegate<&CShimwell::OnViewRegionChange>(this));
+  ConnectSignal(hostContext, "ModeChangedSignal", MakeDelegate<&CShimwell::OnModeChanged>(this));
 }
 
 void CShimwell::OnCatchOnePicture(int /*unused1*/, const char* name, int /*unused3*/,
@@ -74,7 +74,7 @@ bool CShimwell::OnPlayerState(int /*unused1*/, int player, int state, int /*unus
 void CShimwell::WatchPlayer(
     OrvikComponentInterface::Pair<void, int, PlayerStateDelegate*> IPlayerMgrSet::*pair,
     int player) {
-  PlayerStateDelegate callback(this, &CShimwell::OnPlayerState);
+  PlayerStateDelegate callback = fastdelegate::MakeDelegate<&CShimwell::OnPlayerState>(this);
   CallSet(playerMgrSet, pair, player, &callback);
 }
 

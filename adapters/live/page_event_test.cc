@@ -26,7 +26,7 @@ class RecordingHost {
  public:
   RecordingHost() {
     context.FirePageEvent =
-        OrvikComponentInterface::Pair<void, const char*, EventVariant*, int>(this, &RecordingHost::Fire);
+        fastdelegate::MakeDelegate<&RecordingHost::Fire>(this);
   }
   void Fire(const char* name, EventVariant* records, int count) {
     Seen event{name, records == nullptr, {}, {}};

@@ -12,27 +12,27 @@ namespace {
 
 struct ReplyCase {
   const char* reply;
-  const std::type_info* held;  // null: the Any is empty
+  const Foundation::TypeIdentity* held;  // null: the Any is empty
 };
 
 TEST(ParseReply, HeldTypeFollowsTheJsonTypeOfResult) {
   const ReplyCase cases[] = {
-      {R"({"result": true})", &typeid(bool)},
-      {R"({"result": 7})", &typeid(int)},
-      {R"({"result": -2147483648})", &typeid(int)},
-      {R"({"result": 2147483648})", &typeid(unsigned int)},
-      {R"({"result": 4294967295})", &typeid(unsigned int)},
-      {R"({"result": 4294967296})", &typeid(double)},
-      {R"({"result": -2147483649})", &typeid(double)},
-      {R"({"result": 1.5})", &typeid(double)},
-      {R"({"result": 2.0})", &typeid(double)},
-      {R"({"result": 1e3})", &typeid(double)},
-      {R"({"result": "abc"})", &typeid(std::string)},
-      {R"({"result": [1]})", &typeid(Json::Value)},
-      {R"({"result": null})", &typeid(Json::Value)},
-      {R"({})", &typeid(Json::Value)},
-      {R"(5)", &typeid(Json::Value)},
-      {R"(["result", 1])", &typeid(Json::Value)},
+      {R"({"result": true})", &Foundation::TypeOf<bool>()},
+      {R"({"result": 7})", &Foundation::TypeOf<int>()},
+      {R"({"result": -2147483648})", &Foundation::TypeOf<int>()},
+      {R"({"result": 2147483648})", &Foundation::TypeOf<unsigned int>()},
+      {R"({"result": 4294967295})", &Foundation::TypeOf<unsigned int>()},
+      {R"({"result": 4294967296})", &Foundation::TypeOf<double>()},
+      {R"({"result": -2147483649})", &Foundation::TypeOf<double>()},
+      {R"({"result": 1.5})", &Foundation::TypeOf<double>()},
+      {R"({"result": 2.0})", &Foundation::TypeOf<double>()},
+      {R"({"result": 1e3})", &Foundation::TypeOf<double>()},
+      {R"({"result": "abc"})", &Foundation::TypeOf<std::string>()},
+      {R"({"result": [1]})", &Foundation::TypeOf<Json::Value>()},
+      {R"({"result": null})", &Foundation::TypeOf<Json::Value>()},
+      {R"({})", &Foundation::TypeOf<Json::Value>()},
+      {R"(5)", &Foundation::TypeOf<Json::Value>()},
+      {R"(["result", 1])", &Foundation::TypeOf<Json::Value>()},
       {"", nullptr},
       {"{\"result\": ", nullptr},
       {"not json", nullptr},
@@ -42,7 +42,7 @@ TEST(ParseReply, HeldTypeFollowsTheJsonTypeOfResult) {
     if (c.held == nullptr) {
       EXPECT_TRUE(value.empty()) << c.reply;
     } else {
-      EXPECT_EQ(value.type(), *c.held) << c.reply;
+      EXPECT_STREQ(value.type().decorated_name(), c.held->decorated_name()) << c.reply;
     }
   }
 }

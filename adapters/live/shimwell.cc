@@ -30,10 +30,10 @@ void CShimwell::OnInterfaceInstantiation() {
 }
 
 void CShimwell::OnImplComLoaded() {
-  ConnectSignal(hostContext, "pluginViewCreate", MakeDelegate(this, &CShimwell::OnPluginViewCreate));
-  ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate(this, &CShimwell::OnWebType));
+  ConnectSignal(hostContext, "pluginViewCreate", MakeDelegate<&CShimwell::OnPluginViewCreate>(this));
+  ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate<&CShimwell::OnWebType>(this));
   ConnectSignal(hostContext, "RemoteDevicePreLogoutSignal",
-                MakeDelegate(this, &CShimwell::OnRemoteDevicePreLogout));
+                MakeDelegate<&CShimwell::OnRemoteDevicePreLogout>(this));
 }
 
 void CShimwell::OnWebType() {

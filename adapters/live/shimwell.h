@@ -17,6 +17,7 @@
 
 #include <json/value.h>
 
+#include "adapters/live/inbound_event_handler.h"
 #include "adapters/live/inbound_event_row.h"
 #include "host/interface_sets.h"
 #include "runtime/shared_ptr.h"
@@ -24,10 +25,6 @@
 namespace Shimwell {
 
 class CShimwell;
-
-// A handler of an inbound Protocol2 event: an object and a member function
-// taking the event's "params".
-using InboundEventHandler = fastdelegate::FastDelegate1<const Json::Value&, void>;
 
 // Adds `handler` under `name` to the inbound-event table of `target`.  The
 // first registration of a name wins; later ones leave the table unchanged.

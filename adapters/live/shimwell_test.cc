@@ -40,20 +40,20 @@ CSharedPtr<Set> TrackedSet(const char* name) {
 class FakeHost {
  public:
   FakeHost() {
-    context.ConnectSignal = Pair<void, const char*, Any*>(this, &FakeHost::Connect);
-    context.QueryObject = Pair<Any, const char*, const char*>(this, &FakeHost::Query);
+    context.ConnectSignal = fastdelegate::MakeDelegate<&FakeHost::Connect>(this);
+    context.QueryObject = fastdelegate::MakeDelegate<&FakeHost::Query>(this);
     context.RegisterPageMethod =
-        Pair<void, const char*, int, Foundation::IComInterface*>(this, &FakeHost::Register);
-    context.FirePageEvent = Pair<void, const char*, EventVariant*, int>(this, &FakeHost::Fire);
+        fastdelegate::MakeDelegate<&FakeHost::Register>(this);
+    context.FirePageEvent = fastdelegate::MakeDelegate<&FakeHost::Fire>(this);
   }
   ~FakeHost() {
-    for (Foundation::IComInterface* method : methods) delete method;
+    for (Foundation::IComInterface* method : methods) Foundation::DeleteThroughSlot0(method);
   }
 
   // Gives every set a fresh object and ICustomerInfoSet the "web3.0" type.
   void OfferAllSets() {
     auto customer = TrackedSet<ICustomerInfoSet>("customerInfo");
-    customer->GetWebType = Pair<const char*>(this, &FakeHost::WebType);
+    customer->GetWebType = fastdelegate::MakeDelegate<&FakeHost::WebType>(this);
     objects[kDisplayMgrSetName] = TrackedSet<IMultiNodeDisplayMgrSet>("displayMgr");
     objects[kPlayerMgrSetName] = TrackedSet<IPlayerMgrSet>("playerMgr");
     objects[kDeviceManagerSetName] = TrackedSet<IDeviceManagerSet>("deviceManager");

@@ -26,7 +26,7 @@ void CPlayback::OnInterfaceInstantiation() {
 }
 
 void CPlayback::OnImplComLoaded() {
-  ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate(this, &CPlayback::OnWebType));
+  ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate<&CPlayback::OnWebType>(this));
 }
 
 void CPlayback::OnWebType() {

@@ -29,10 +29,10 @@ CSharedPtr<T> Owned(T* object) {
 class FakeHost {
  public:
   FakeHost() {
-    context.QueryObject = Pair<Any, const char*, const char*>(this, &FakeHost::Query);
-    context.FirePageEvent = Pair<void, const char*, EventVariant*, int>(this, &FakeHost::Fire);
+    context.QueryObject = fastdelegate::MakeDelegate<&FakeHost::Query>(this);
+    context.FirePageEvent = fastdelegate::MakeDelegate<&FakeHost::Fire>(this);
     auto customer = Owned(new ICustomerInfoSet());
-    customer->GetWebType = Pair<const char*>(this, &FakeHost::WebType);
+    customer->GetWebType = fastdelegate::MakeDelegate<&FakeHost::WebType>(this);
     objects[kDisplayMgrSetName] = Owned(new IMultiNodeDisplayMgrSet());
     objects[kPlayerMgrSetName] = Owned(new IPlayerMgrSet());
     objects[kDeviceManagerSetName] = Owned(new IDeviceManagerSet());

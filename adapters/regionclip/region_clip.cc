@@ -39,7 +39,7 @@ std::string ClipDocument(int width, int height, int left, int top, int right, in
 }  // namespace
 
 CRegionClip::CRegionClip(HostContext* host_context) : hostContext(host_context) {
-  ConnectSignal(hostContext, "ImplComLoaded", MakeDelegate(this, &CRegionClip::OnImplComLoaded));
+  ConnectSignal(hostContext, "ImplComLoaded", MakeDelegate<&CRegionClip::OnImplComLoaded>(this));
   PublishPageMethod(hostContext, "RegionClip", Foundation::MakeComMethod(this, &CRegionClip::RegionClip, {"width", "height", "left", "top", "right", "buttom"}));
 }
 

@@ -24,7 +24,7 @@ Foundation::CSharedPtr<Set> NewSet() {
 
 BenchHost::BenchHost(const hostsim::PluginExports& exports)
     : customer_(NewSet<ICustomerInfoSet>()), adaptor_(NewSet<IAdaptorSet>()) {
-  customer_->GetWebType = Pair<const char*>(this, &BenchHost::WebType);
+  customer_->GetWebType = fastdelegate::MakeDelegate<&BenchHost::WebType>(this);
   // Every other set is there with nothing bound: its operations answer 0.
   sets_[kCustomerInfoSetName] = customer_;
   sets_[kAdaptorSetName] = adaptor_;
@@ -34,14 +34,14 @@ BenchHost::BenchHost(const hostsim::PluginExports& exports)
   sets_[kPTZLocateSetName] = NewSet<IPTZLocateSet>();
   sets_[kTimerSetName] = NewSet<ITimerSet>();
   sets_[kShapeFactorySetName] = NewSet<IVideoAnalysisShapeFactorySet>();
-  context_.ConnectSignal = Pair<void, const char*, Any*>(this, &BenchHost::Connect);
-  context_.RegisterImplObject = Pair<void, const char*, const char*, Any*>(this, &BenchHost::Register);
-  context_.QueryObject = Pair<Any, const char*, const char*>(this, &BenchHost::Query);
+  context_.ConnectSignal = fastdelegate::MakeDelegate<&BenchHost::Connect>(this);
+  context_.RegisterImplObject = fastdelegate::MakeDelegate<&BenchHost::Register>(this);
+  context_.QueryObject = fastdelegate::MakeDelegate<&BenchHost::Query>(this);
   context_.RegisterPageMethod =
-      Pair<void, const char*, int, Foundation::IComInterface*>(this, &BenchHost::Publish);
-  context_.SendRequest = Pair<const char*, const char*>(this, &BenchHost::Send);
+      fastdelegate::MakeDelegate<&BenchHost::Publish>(this);
+  context_.SendRequest = fastdelegate::MakeDelegate<&BenchHost::Send>(this);
   context_.FirePageEvent =
-      Pair<void, const char*, Foundation::EventVariant*, int>(this, &BenchHost::Fire);
+      fastdelegate::MakeDelegate<&BenchHost::Fire>(this);
 
   exports.InitModule(nullptr);
   if (!exports.LoadImplObjects(&context_, nullptr)) throw std::runtime_error("LoadImplObjects failed");
@@ -72,7 +72,7 @@ Foundation::IComInterface* BenchHost::Method(const std::string& name) const {
 }
 
 bool BenchHost::Call(Foundation::IComInterface* method, const char* call_text) {
-  return method->Invoke(1, call_text, Foundation::ReplyDelegate(this, &BenchHost::OnReply));
+  return method->Invoke(1, call_text, fastdelegate::MakeDelegate<&BenchHost::OnReply>(this));
 }
 
 void BenchHost::Connect(const char* signal, Any* delegate) { signals_.emplace_back(signal, *delegate); }

@@ -62,7 +62,7 @@ class BenchHost {
   std::vector<std::pair<std::string, Foundation::Any>> signals_;
   // Interface sets and registered objects by type name.
   std::map<std::string, Foundation::Any> sets_;
-  std::vector<std::unique_ptr<Foundation::IComInterface>> methods_;
+  std::vector<std::unique_ptr<Foundation::IComInterface, Foundation::SlotZeroDeleter>> methods_;
   std::map<std::string, Foundation::IComInterface*> by_name_;
   std::string reply_;
   std::size_t requests_ = 0;

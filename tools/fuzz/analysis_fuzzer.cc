@@ -32,9 +32,9 @@ namespace oci = OrvikComponentInterface;
 class ReplyHost {
  public:
   ReplyHost() {
-    context.SendRequest = oci::Pair<const char*, const char*>(this, &ReplyHost::Answer);
+    context.SendRequest = fastdelegate::MakeDelegate<&ReplyHost::Answer>(this);
     context.FirePageEvent =
-        oci::Pair<void, const char*, Foundation::EventVariant*, int>(this, &ReplyHost::Fire);
+        fastdelegate::MakeDelegate<&ReplyHost::Fire>(this);
   }
 
   const char* Answer(const char* request) {

@@ -63,7 +63,7 @@ void RegistrationSink::WriteLine(const std::string& line) {
 }
 
 FuzzHost::FuzzHost() : host_(InProcessExports(), &sink_) {
-  host_.context()->SendRequest = oci::Pair<const char*, const char*>(this, &FuzzHost::Answer);
+  host_.context()->SendRequest = fastdelegate::MakeDelegate<&FuzzHost::Answer>(this);
   host_.Start();
 }
 
@@ -95,7 +95,7 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
   if (object == nullptr) return;
   try {
     object->CheckParams(object->GetParamCount(), call_text.c_str());
-    object->Invoke(1, call_text.c_str(), Foundation::ReplyDelegate(this, &FuzzHost::IgnoreReply));
+    object->Invoke(1, call_text.c_str(), fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this));
   } catch (const Foundation::BadCast&) {
     // The page sees "bad cast": specified, not a finding.
   }

@@ -63,7 +63,7 @@ bool Method::CheckParams(int count, const char* text) {
 void FakeAdapter::Publish(const char* name, std::vector<std::string> names, Method::InvokeFunction invoke) {
   auto* method = new Method(std::move(names), std::move(invoke));
   if (context->RegisterPageMethod.empty()) {
-    delete method;
+    Foundation::DeleteThroughSlot0(method);
     return;
   }
   context->RegisterPageMethod(name, 0, method);

@@ -42,13 +42,14 @@ class Method final : public Foundation::IComInterface {
  public:
   using InvokeFunction = std::function<bool(int, const char*, const Foundation::ReplyDelegate&)>;
   Method(std::vector<std::string> names, InvokeFunction invoke);
-  ~Method() override;
+  ~Method();
+  void* DeletingDestructor(unsigned int flags) override { return Foundation::DestroyObject(this, flags); }
   int GetParamCount() override { return static_cast<int>(names_.size()); }
   const char* GetParamsTemplate() override { return "{\"template\": true}"; }
   bool GetParamNames(char* buffer, int count) override;
   bool CheckParams(int count, const char* text) override;
   bool Invoke(int id, const char* text, const Foundation::ReplyDelegate& reply) override {
-    return invoke_(id, text, reply);
+    return Foundation::HostEntry([&] { return invoke_(id, text, reply); });
   }
   static int alive;
 
@@ -75,7 +76,7 @@ class FakeAdapter {
   fastdelegate::Delegate<R, A...> Bind(typename Function<R, A...>::type body) {
     auto callback = std::make_unique<Callback<R, A...>>();
     callback->body = std::move(body);
-    fastdelegate::Delegate<R, A...> delegate(callback.get(), &Callback<R, A...>::Run);
+    auto delegate = fastdelegate::MakeDelegate<&Callback<R, A...>::Run>(callback.get());
     callbacks_.push_back(std::move(callback));
     return delegate;
   }
@@ -92,7 +93,7 @@ class FakeAdapter {
   template <typename T>
   Foundation::CSharedPtr<T> Query(const char* type_name) {
     Foundation::Any any = context->QueryObject("", type_name);
-    if (any.empty() || any.type() != typeid(Foundation::CSharedPtr<T>)) return {};
+    if (any.empty() || any.type() != Foundation::TypeOf<Foundation::CSharedPtr<T>>()) return {};
     return static_cast<Foundation::Any::Holder<Foundation::CSharedPtr<T>>*>(any.content)->held;
   }
 

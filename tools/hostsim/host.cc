@@ -54,14 +54,14 @@ Host::Host(const PluginExports& exports, OutputSink* sink)
       recorder_(sink),
       objects_(&recorder_, &answers_),
       sets_(&recorder_, &answers_, &objects_, &pairs_),
-      reply_(this, &Host::OnReply) {
+      reply_(fastdelegate::MakeDelegate<&Host::OnReply>(this)) {
   const char* record = "HostContext";
-  pairs_.Bind(context_.ConnectSignal, this, &Host::ConnectSignal, record, 2, "ConnectSignal");
-  pairs_.Bind(context_.RegisterImplObject, this, &Host::RegisterImplObject, record, 4, "RegisterImplObject");
-  pairs_.Bind(context_.QueryObject, this, &Host::QueryObject, record, 5, "QueryObject");
-  pairs_.Bind(context_.RegisterPageMethod, this, &Host::RegisterPageMethod, record, 7, "RegisterPageMethod");
-  pairs_.Bind(context_.SendRequest, this, &Host::SendRequest, record, 12, "SendRequest");
-  pairs_.Bind(context_.FirePageEvent, this, &Host::FirePageEvent, record, 13, "FirePageEvent");
+  pairs_.Bind<&Host::ConnectSignal>(context_.ConnectSignal, this, record, 2, "ConnectSignal");
+  pairs_.Bind<&Host::RegisterImplObject>(context_.RegisterImplObject, this, record, 4, "RegisterImplObject");
+  pairs_.Bind<&Host::QueryObject>(context_.QueryObject, this, record, 5, "QueryObject");
+  pairs_.Bind<&Host::RegisterPageMethod>(context_.RegisterPageMethod, this, record, 7, "RegisterPageMethod");
+  pairs_.Bind<&Host::SendRequest>(context_.SendRequest, this, record, 12, "SendRequest");
+  pairs_.Bind<&Host::FirePageEvent>(context_.FirePageEvent, this, record, 13, "FirePageEvent");
   recorder_.SetBeforeLine([this] { NoticeInboundEntry(); });
 }
 

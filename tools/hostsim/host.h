@@ -127,10 +127,7 @@ class Host {
   // The method for a script line, or null after reporting an error.
   Foundation::IComInterface* MethodFor(const std::string& name, std::optional<std::size_t> nth);
 
-  struct MethodDeleter {
-    void operator()(Foundation::IComInterface* method) const { delete method; }
-  };
-  using OwnedMethod = std::unique_ptr<Foundation::IComInterface, MethodDeleter>;
+  using OwnedMethod = std::unique_ptr<Foundation::IComInterface, Foundation::SlotZeroDeleter>;
 
   PluginExports exports_;
   Recorder recorder_;

@@ -19,29 +19,29 @@ Foundation::Any Shared(Set* set) {
 HostSets::HostSets(Recorder* recorder, const HostAnswers* answers, HostObjects* objects, PairTable* pairs)
     : recorder_(recorder), answers_(answers), objects_(objects) {
   const char* display = "IMultiNodeDisplayMgrSet";
-  pairs->Bind(display_.DisplayFlag, this, &HostSets::DisplayFlag, display, 0);
-  pairs->Bind(display_.DisplayAction, this, &HostSets::DisplayAction, display, 1);
-  pairs->Bind(display_.GetViewObject, this, &HostSets::GetViewObject, display, 12, "GetViewObject");
-  pairs->Bind(display_.GetCurrentView, this, &HostSets::GetCurrentView, display, 23, "GetCurrentView");
-  pairs->Bind(display_.DisplayValue, this, &HostSets::DisplayValue, display, 24);
-  pairs->Bind(display_.GetViewRect, this, &HostSets::GetViewRect, display, 33, "GetViewRect");
+  pairs->Bind<&HostSets::DisplayFlag>(display_.DisplayFlag, this, display, 0);
+  pairs->Bind<&HostSets::DisplayAction>(display_.DisplayAction, this, display, 1);
+  pairs->Bind<&HostSets::GetViewObject>(display_.GetViewObject, this, display, 12, "GetViewObject");
+  pairs->Bind<&HostSets::GetCurrentView>(display_.GetCurrentView, this, display, 23, "GetCurrentView");
+  pairs->Bind<&HostSets::DisplayValue>(display_.DisplayValue, this, display, 24);
+  pairs->Bind<&HostSets::GetViewRect>(display_.GetViewRect, this, display, 33, "GetViewRect");
   const char* player = "IPlayerMgrSet";
-  pairs->Bind(player_.FindViewPlayer, this, &HostSets::FindViewPlayer, player, 1, "FindViewPlayer");
-  pairs->Bind(player_.GetViewPlayer, this, &HostSets::GetViewPlayer, player, 4, "GetViewPlayer");
-  pairs->Bind(player_.DeviceSwitch, this, &HostSets::DeviceSwitch, player, 17);
-  pairs->Bind(player_.SelectorSwitch, this, &HostSets::SelectorSwitch, player, 18);
-  pairs->Bind(player_.WatchPlayerState, this, &HostSets::WatchPlayerState, player, 20, "WatchPlayerState");
-  pairs->Bind(player_.RewatchPlayerState, this, &HostSets::RewatchPlayerState, player, 21,
+  pairs->Bind<&HostSets::FindViewPlayer>(player_.FindViewPlayer, this, player, 1, "FindViewPlayer");
+  pairs->Bind<&HostSets::GetViewPlayer>(player_.GetViewPlayer, this, player, 4, "GetViewPlayer");
+  pairs->Bind<&HostSets::DeviceSwitch>(player_.DeviceSwitch, this, player, 17);
+  pairs->Bind<&HostSets::SelectorSwitch>(player_.SelectorSwitch, this, player, 18);
+  pairs->Bind<&HostSets::WatchPlayerState>(player_.WatchPlayerState, this, player, 20, "WatchPlayerState");
+  pairs->Bind<&HostSets::RewatchPlayerState>(player_.RewatchPlayerState, this, player, 21,
               "RewatchPlayerState");
-  pairs->Bind(device_.GetCurrentDevice, this, &HostSets::GetCurrentDevice, "IDeviceManagerSet", 3,
+  pairs->Bind<&HostSets::GetCurrentDevice>(device_.GetCurrentDevice, this, "IDeviceManagerSet", 3,
               "GetCurrentDevice");
   const char* customer = "ICustomerInfoSet";
-  pairs->Bind(customer_.GetWebType, this, &HostSets::GetWebType, customer, 3, "GetWebType");
-  pairs->Bind(customer_.SetProtocol, this, &HostSets::SetProtocol, customer, 4, "SetProtocol");
-  pairs->Bind(customer_.GetKindPath, this, &HostSets::GetKindPath, customer, 7, "GetKindPath");
-  pairs->Bind(ptz_.LocateView, this, &HostSets::LocateView, "IPTZLocateSet", 0);
-  pairs->Bind(ptz_.LocateSwitch, this, &HostSets::LocateSwitch, "IPTZLocateSet", 2);
-  pairs->Bind(shape_factory_.CreateAnalysisShape, this, &HostSets::CreateAnalysisShape,
+  pairs->Bind<&HostSets::GetWebType>(customer_.GetWebType, this, customer, 3, "GetWebType");
+  pairs->Bind<&HostSets::SetProtocol>(customer_.SetProtocol, this, customer, 4, "SetProtocol");
+  pairs->Bind<&HostSets::GetKindPath>(customer_.GetKindPath, this, customer, 7, "GetKindPath");
+  pairs->Bind<&HostSets::LocateView>(ptz_.LocateView, this, "IPTZLocateSet", 0);
+  pairs->Bind<&HostSets::LocateSwitch>(ptz_.LocateSwitch, this, "IPTZLocateSet", 2);
+  pairs->Bind<&HostSets::CreateAnalysisShape>(shape_factory_.CreateAnalysisShape, this,
               "IVideoAnalysisShapeFactorySet", 0, "CreateAnalysisShape");
 
   by_name_[oci::kDisplayMgrSetName] = Shared(&display_);

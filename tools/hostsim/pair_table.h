@@ -16,10 +16,10 @@ class PairTable {
  public:
   // Binds `pair`, number `number` of record `record`, to `op` on `receiver`.
   // It is known as "record.number" and, when `name` is given, by that name.
-  template <class C, typename R, typename... A>
-  void Bind(OrvikComponentInterface::Pair<R, A...>& pair, C* receiver, R (C::*op)(A...),
-            std::string_view record, int number, std::string_view name = {}) {
-    pair = OrvikComponentInterface::Pair<R, A...>(receiver, op);
+  template <auto op, class C, typename R, typename... A>
+  void Bind(OrvikComponentInterface::Pair<R, A...>& pair, C* receiver, std::string_view record,
+            int number, std::string_view name = {}) {
+    pair = fastdelegate::MakeDelegate<op>(receiver);
     entries_.push_back(
         {std::string(name), std::string(record) + "." + std::to_string(number), [&pair] { pair.clear(); }});
   }

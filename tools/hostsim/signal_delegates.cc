@@ -73,7 +73,7 @@ class ArgReader {
 // The delegate held by `any` when it is of type D, copied out.
 template <typename D>
 bool Held(const Foundation::Any& any, D* out) {
-  if (any.empty() || any.type() != typeid(D)) return false;
+  if (any.empty() || any.type() != Foundation::TypeOf<D>()) return false;
   *out = static_cast<const Foundation::Any::Holder<D>*>(any.content)->held;
   return true;
 }
@@ -116,7 +116,7 @@ bool CallSignalDelegate(const Foundation::Any& any, const Json::Value& args, std
     if (!int_text_int_int.empty()) int_text_int_int(i0, text, i2, i3);
   } else {
     *error = any.empty() ? "the connection holds no delegate"
-                         : std::string("the connection holds an unknown type ") + any.type().name();
+                         : std::string("the connection holds an unknown type ") + any.type().decorated_name();
     return false;
   }
   return true;

@@ -58,8 +58,8 @@ SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateProbe, Foundation::kLastOrder);
 }  // namespace
 
 CProbe::CProbe(oci::HostContext* context) : context_(context) {
-  Connect("InterfaceInstantiationSignal", fastdelegate::MakeDelegate(this, &CProbe::OnInterfaceInstantiation));
-  Connect("ImplComLoaded", fastdelegate::MakeDelegate(this, &CProbe::OnImplComLoaded));
+  Connect("InterfaceInstantiationSignal", fastdelegate::MakeDelegate<&CProbe::OnInterfaceInstantiation>(this));
+  Connect("ImplComLoaded", fastdelegate::MakeDelegate<&CProbe::OnImplComLoaded>(this));
 }
 
 template <typename Delegate>
@@ -70,7 +70,7 @@ void CProbe::Connect(const char* signal, const Delegate& delegate) {
 
 void CProbe::Publish(const char* name, Foundation::IComInterface* method) {
   if (context_->RegisterPageMethod.empty()) {
-    delete method;
+    Foundation::DeleteThroughSlot0(method);
     return;
   }
   context_->RegisterPageMethod(name, 0, method);
@@ -92,8 +92,8 @@ void CProbe::OnInterfaceInstantiation() {
 }
 
 void CProbe::OnImplComLoaded() {
-  Connect("pluginViewCreate", fastdelegate::MakeDelegate(this, &CProbe::OnPluginViewCreate));
-  Connect("WebTypeSignal", fastdelegate::MakeDelegate(this, &CProbe::OnWebType));
+  Connect("pluginViewCreate", fastdelegate::MakeDelegate<&CProbe::OnPluginViewCreate>(this));
+  Connect("WebTypeSignal", fastdelegate::MakeDelegate<&CProbe::OnWebType>(this));
 }
 
 void CProbe::OnWebType() {
@@ -111,11 +111,11 @@ void CProbe::OnWebType() {
   Publish("ShowImage", MakeComMethod(this, &CProbe::ShowImage, {"Path"}));
   Publish("Clip", MakeComMethod(this, &CProbe::Clip, {"view"}));
   Publish("Switches", MakeComMethod(this, &CProbe::Switches, {"on"}));
-  if (adaptor_) adaptor_->InboundText = oci::Pair<void, const char*>(this, &CProbe::OnInbound);
-  Connect("ProbeUnsigned", fastdelegate::MakeDelegate(this, &CProbe::OnUnsigned));
-  Connect("ModeChangedSignal", fastdelegate::MakeDelegate(this, &CProbe::OnModeChanged));
-  Connect("videoPlayWinRegionChangeSignal", fastdelegate::MakeDelegate(this, &CProbe::OnRegionChange));
-  Connect("CatchOnePicture", fastdelegate::MakeDelegate(this, &CProbe::OnCatchOnePicture));
+  if (adaptor_) adaptor_->InboundText = fastdelegate::MakeDelegate<&CProbe::OnInbound>(this);
+  Connect("ProbeUnsigned", fastdelegate::MakeDelegate<&CProbe::OnUnsigned>(this));
+  Connect("ModeChangedSignal", fastdelegate::MakeDelegate<&CProbe::OnModeChanged>(this));
+  Connect("videoPlayWinRegionChangeSignal", fastdelegate::MakeDelegate<&CProbe::OnRegionChange>(this));
+  Connect("CatchOnePicture", fastdelegate::MakeDelegate<&CProbe::OnCatchOnePicture>(this));
 }
 
 void CProbe::OnPluginViewCreate(HWND) {
@@ -139,7 +139,7 @@ void CProbe::OnCatchOnePicture(int first, const char* name, int third, int fourt
 
 bool CProbe::OnPlayerState(int, int player, int state, int) {
   Fire(context_, "StateChanged", {Arg::Int(player), Arg::Int(state)});
-  oci::PlayerStateDelegate again(this, &CProbe::OnPlayerState);
+  oci::PlayerStateDelegate again = fastdelegate::MakeDelegate<&CProbe::OnPlayerState>(this);
   if (player_) CallPair(player_->RewatchPlayerState, player, &again);
   return true;
 }
@@ -188,7 +188,7 @@ bool CProbe::FireAll() {
 
 bool CProbe::Watch(int player) {
   if (!player_) return false;
-  oci::PlayerStateDelegate delegate(this, &CProbe::OnPlayerState);
+  oci::PlayerStateDelegate delegate = fastdelegate::MakeDelegate<&CProbe::OnPlayerState>(this);
   CallPair(player_->WatchPlayerState, player, &delegate);
   return true;
 }

@@ -1,0 +1,143 @@
+// "bad cast" in the host's form: the Windows compiler's C++ exception.
+//
+// That compiler raises a C++ exception as the structured exception
+// 0xE06D7363 with three parameters (four on 64-bit Windows): a magic number,
+// the thrown object and its throw information, which lists the types a
+// handler may catch it as (std::bad_cast and std::exception) by their type
+// records; on 64-bit Windows the records refer to each other by offsets from
+// the image base, given as the fourth parameter.  The thrown object has the
+// layout of that compiler's std::exception: its table (slot 0 the deleting
+// destructor, slot 1 what()), the text, and whether the object owns the text.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "runtime/host_entry.h"
+#include "runtime/member_call.h"
+#include "runtime/type_identity.h"
+
+namespace Foundation {
+namespace Detail {
+
+bool RunCatchingBadCast(void (*call)(void*), void* context) {
+  try {
+    call(context);
+    return true;
+  } catch (const std::bad_cast&) {
+    return false;
+  }
+}
+
+}  // namespace Detail
+
+namespace {
+
+constexpr DWORD kCxxExceptionCode = 0xE06D7363;
+constexpr ULONG_PTR kCxxExceptionMagic = 0x19930520;
+// A catchable type that a handler catching it by value may copy byte by byte.
+constexpr unsigned int kSimpleType = 1;
+
+struct HostException {
+  const void* const* table;
+  const char* what;
+  bool owns_what;
+};
+
+// The text is a literal and the object lives in the raising frame, so the
+// deleting destructor has nothing to free.
+void* SHIMWELL_MEMBER_CALL ExceptionDeletingDestructor(HostException* self, unsigned int) {
+  return self;
+}
+const char* SHIMWELL_MEMBER_CALL ExceptionWhat(const HostException* self) { return self->what; }
+
+#ifdef _WIN64
+// References between throw records: offsets from the image base.
+using Ref = std::int32_t;
+#else
+using Ref = const void*;
+#endif
+
+struct Displacement {
+  int member;
+  int vbtable;
+  int vbase;
+};
+
+struct CatchableType {
+  unsigned int properties;
+  Ref type;
+  Displacement this_displacement;
+  int size;
+  Ref copy;
+};
+
+struct CatchableTypeArray {
+  int count;
+  Ref types[2];
+};
+
+struct ThrowInfo {
+  unsigned int attributes;
+  Ref unwind;
+  Ref forward_compat;
+  Ref catchables;
+};
+
+// Everything a raise refers to, made once, inside this module's image.
+struct ThrowRecords {
+  const void* table[3];  // the object locator (none), then the two slots
+  CatchableType bad_cast;
+  CatchableType exception;
+  CatchableTypeArray catchables;
+  ThrowInfo info;
+  std::uintptr_t image_base;
+
+  ThrowRecords() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ExceptionWhat), &module);
+    image_base = reinterpret_cast<std::uintptr_t>(module);
+    table[0] = nullptr;
+    table[1] = reinterpret_cast<const void*>(&ExceptionDeletingDestructor);
+    table[2] = reinterpret_cast<const void*>(&ExceptionWhat);
+    bad_cast = Catchable(TypeOf<std::bad_cast>());
+    exception = Catchable(TypeOf<std::exception>());
+    catchables = {2, {ToRef(&bad_cast), ToRef(&exception)}};
+    info = {0, ToRef(nullptr), ToRef(nullptr), ToRef(&catchables)};
+  }
+
+  CatchableType Catchable(const TypeIdentity& type) const {
+    return {kSimpleType, ToRef(&type), {0, -1, 0}, static_cast<int>(sizeof(HostException)),
+            ToRef(nullptr)};
+  }
+
+  Ref ToRef(const void* record) const {
+#ifdef _WIN64
+    if (record == nullptr) return 0;
+    return static_cast<Ref>(reinterpret_cast<std::uintptr_t>(record) - image_base);
+#else
+    return record;
+#endif
+  }
+};
+
+}  // namespace
+
+void RaiseBadCastToHost() {
+  static const ThrowRecords records;
+  HostException exception{&records.table[1], "bad cast", false};
+  const ULONG_PTR arguments[] = {kCxxExceptionMagic, reinterpret_cast<ULONG_PTR>(&exception),
+                                 reinterpret_cast<ULONG_PTR>(&records.info), records.image_base};
+#ifdef _WIN64
+  const DWORD count = 4;
+#else
+  const DWORD count = 3;
+#endif
+  RaiseException(kCxxExceptionCode, EXCEPTION_NONCONTINUABLE, count, arguments);
+  std::abort();  // a host that continues a non-continuable exception
+}
+
+}  // namespace Foundation
