@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/any.h"
+#include "tools/hostsim/host_exception.h"
 
 namespace Foundation {
 namespace {
@@ -227,7 +228,9 @@ TEST_F(CComMethodTest, EmptyReplyDelegateStillRuns) {
 
 TEST_F(CComMethodTest, MemberExceptionsLeaveInvoke) {
   Method method(MakeComMethod(&target, &Target::Throws, {"v"}));
-  EXPECT_THROW(method->Invoke(1, R"({"params": {"v": 1}})", replies.delegate()), std::bad_cast);
+  const ReplyDelegate reply = replies.delegate();
+  EXPECT_EQ(hostsim::CatchHostException([&] { method->Invoke(1, R"({"params": {"v": 1}})", reply); }),
+            "bad cast");
   EXPECT_TRUE(replies.texts.empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include "runtime/any.h"
 #include "runtime/shared_ptr.h"
+#include "tools/hostsim/host_exception.h"
 
 namespace Shimwell {
 namespace {
@@ -134,7 +135,8 @@ TEST_F(AdapterTest, FailedLookupKeepsTheSetsBeforeIt) {
   CShimwell adapter(&host.context);
   host.OfferAllSets();
   host.objects.erase(kAdaptorSetName);
-  EXPECT_THROW(host.Signal<Signal0>("InterfaceInstantiationSignal"), std::bad_cast);
+  EXPECT_EQ(hostsim::CatchHostException([&] { host.Signal<Signal0>("InterfaceInstantiationSignal"); }),
+            "bad cast");
   const auto device = Foundation::AnyCast<CSharedPtr<IDeviceManagerSet>>(host.objects[kDeviceManagerSetName]);
   const auto customer = Foundation::AnyCast<CSharedPtr<ICustomerInfoSet>>(host.objects[kCustomerInfoSetName]);
   EXPECT_EQ(device.use_count(), 3) << "held by the host, the adapter and this test";

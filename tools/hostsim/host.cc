@@ -8,6 +8,7 @@
 #include <json/reader.h>
 
 #include "runtime/json_text.h"
+#include "tools/hostsim/host_exception.h"
 #include "tools/hostsim/signal_delegates.h"
 
 namespace hostsim {
@@ -73,12 +74,8 @@ Host::~Host() {
 
 template <typename F>
 void Host::Guarded(F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    recorder_.Text("exception", e.what());
-  } catch (...) {
-    recorder_.Text("exception", "unknown exception");
+  if (const std::optional<std::string> what = CatchHostException(call)) {
+    recorder_.Text("exception", *what);
   }
   NoticeInboundEntry();
 }

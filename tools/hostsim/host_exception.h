@@ -1,0 +1,31 @@
+// Catching what the plug-in raises towards the host.
+//
+// The plug-in's one exception, "bad cast", reaches the host in the host's own
+// form.  On Linux that is an ordinary C++ exception.  On Windows it is the
+// Windows compiler's C++ exception, a structured exception that code built
+// by GCC cannot catch with `catch`; the simulator watches for it and leaves
+// the call by a jump instead.  So a call handed to these functions must hold
+// nothing that needs destroying between here and the plug-in: a jump runs no
+// destructors on the way.
+#ifndef SHIMWELL_TOOLS_HOSTSIM_HOST_EXCEPTION_H_
+#define SHIMWELL_TOOLS_HOSTSIM_HOST_EXCEPTION_H_
+
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace hostsim {
+
+// Runs call(context).  Nothing when it returned; else the text of what left
+// it ("unknown exception" when there is none).
+std::optional<std::string> CallCatchingHostException(void (*call)(void*), void* context);
+
+template <typename F>
+std::optional<std::string> CatchHostException(F&& call) {
+  using Call = std::remove_reference_t<F>;
+  return CallCatchingHostException([](void* f) { (*static_cast<Call*>(f))(); }, &call);
+}
+
+}  // namespace hostsim
+
+#endif  // SHIMWELL_TOOLS_HOSTSIM_HOST_EXCEPTION_H_
