@@ -52,28 +52,43 @@ void ExpectedValueBytes(const ExpectedArg& expected, unsigned char bytes[8]) {
   }
 }
 
-void CheckArg(const RecordedArg& arg, const ExpectedArg& expected) {
-  CheckInt(static_cast<long>(arg.kind), static_cast<long>(expected.kind), "    kind");
-  CheckInt(static_cast<long>(arg.reserved), 0, "    reserved bytes are zero");
+// Null when the record holds `expected`, else what differs.
+const char* ArgMismatch(const RecordedArg& arg, const ExpectedArg& expected) {
+  if (arg.kind != expected.kind) return "kind";
+  if (arg.reserved != 0) return "reserved bytes are not zero";
   if (expected.kind == EventVariant::kText) {
     const bool empty = expected.text[0] == '\0';
-    CheckText(arg.text, empty ? nullptr : expected.text, "    text (null for the empty text)");
-    const SizeT pointer_size = sizeof(void*);
-    unsigned char zero[8] = {};
-    Check(BytesEqual(arg.value + pointer_size, zero, static_cast<int>(8 - pointer_size)),
-          "    value bytes after the pointer are zero");
-    return;
+    if (!TextEquals(arg.text, empty ? nullptr : expected.text)) {
+      return "text (an empty text is a null pointer)";
+    }
+    const unsigned char zero[8] = {};
+    const int pointer_size = static_cast<int>(sizeof(void*));
+    if (!BytesEqual(arg.value + pointer_size, zero, 8 - pointer_size)) {
+      return "value bytes after the pointer are not zero";
+    }
+    return nullptr;
   }
   unsigned char bytes[8];
   ExpectedValueBytes(expected, bytes);
-  Check(BytesEqual(arg.value, bytes, 8), "    value bytes");
+  return BytesEqual(arg.value, bytes, 8) ? nullptr : "value bytes";
 }
 
 void CheckEvent(const RecordedEvent& event, const char* name, int count, const ExpectedArg* args) {
   CheckText(event.name, name, "  page event name");
   CheckInt(event.count, count, "  argument count");
   Check(event.null_array == (count == 0), "  null array exactly when there are no arguments");
-  for (int i = 0; i < count; ++i) CheckArg(event.args[i], args[i]);
+  for (int i = 0; i < count; ++i) {
+    const char* mismatch = ArgMismatch(event.args[i], args[i]);
+    if (mismatch != nullptr) {
+      Print("FAIL   argument ");
+      PrintInt(i);
+      Print(": ");
+      Print(mismatch);
+      Print("\n");
+      ExitProcess(1);
+    }
+  }
+  if (count > 0) Check(true, "  every argument's kind, value bytes, text and reserved bytes");
 }
 
 constexpr EventCase kEventCases[] = {
