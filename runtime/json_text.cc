@@ -215,44 +215,44 @@ std::string WriteCompactSpaced(const Json::Value& value) {
 
 namespace {
 
-// Making a reader costs more than parsing a short call text or reply, so one
-// reader of each kind is made on first use and kept; the lock makes that safe
-// for a host that calls from more than one thread.
-class SharedReaders {
+// Texts are read by JsonCpp's original reader with all its features: it
+// takes comments and ignores whatever follows the first complete value, but
+// refuses trailing commas, a leading "+" on a number and a byte-order mark,
+// which the newer CharReader accepts whatever its settings ("+1" always).
+// Hosts, pages and devices were written against the original reader, so a
+// text it refuses must not run anything here either.
+//
+// The reader keeps only per-parse state, so one is kept and reused; the lock
+// makes that safe for a host that calls from more than one thread.
+class SharedReader {
  public:
   bool Parse(const char* begin, const char* end, Json::Value* value, bool collect_comments) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    std::unique_ptr<Json::CharReader>& reader = readers_[collect_comments ? 1 : 0];
-    if (!reader) {
-      Json::CharReaderBuilder builder;
-      builder["collectComments"] = collect_comments;
-      reader.reset(builder.newCharReader());
-    }
-    // The reader throws rather than fail on some hostile texts (nesting
-    // deeper than its stack limit); those are texts that do not parse, like
-    // any other.  A reader that threw is not trusted again.
+    // The reader throws rather than fail on nesting deeper than its stack
+    // limit; such a text does not parse, like any other.  A reader that
+    // threw is not trusted again.
     try {
-      return reader->parse(begin, end, value, nullptr);
+      return reader_->parse(begin, end, *value, collect_comments);
     } catch (const std::exception&) {
-      reader.reset();
+      reader_ = std::make_unique<Json::Reader>();
       return false;
     }
   }
 
  private:
   std::mutex mutex_;
-  std::unique_ptr<Json::CharReader> readers_[2];
+  std::unique_ptr<Json::Reader> reader_ = std::make_unique<Json::Reader>();
 };
 
-SharedReaders& Readers() {
-  static SharedReaders readers;
-  return readers;
+SharedReader& TheReader() {
+  static SharedReader reader;
+  return reader;
 }
 
 }  // namespace
 
 bool ReadJson(const char* begin, const char* end, Json::Value* value, bool collect_comments) {
-  return Readers().Parse(begin, end, value, collect_comments);
+  return TheReader().Parse(begin, end, value, collect_comments);
 }
 
 bool ReadJson(const char* text, Json::Value* value, bool collect_comments) {

@@ -23,8 +23,11 @@ namespace Foundation {
 std::string WriteStyled(const Json::Value& value);
 std::string WriteCompactSpaced(const Json::Value& value);
 
-// Parses the whole NUL-terminated `text` with JsonCpp's reader into `value`;
-// false when it is not JSON (or null).  Comments are kept only on request.
+// Parses the NUL-terminated `text` into `value` as JsonCpp's original
+// reader does: comments are allowed (and kept only on request) and anything
+// after the first complete value is ignored; trailing commas, a leading "+"
+// and a byte-order mark are refused, and nesting deeper than the reader's
+// limit does not parse.  False when the text does not parse (or is null).
 bool ReadJson(const char* text, Json::Value* value, bool collect_comments = false);
 // The same for the text from `begin` to `end`.
 bool ReadJson(const char* begin, const char* end, Json::Value* value, bool collect_comments = false);

@@ -148,17 +148,79 @@ TEST(WriteCompactSpaced, OneLine) {
   EXPECT_EQ(WriteCompactSpaced(Json::Value(2.0)), "2.0\n");
 }
 
-TEST(ReadJson, AcceptsOnlyJson) {
+// Nested arrays `depth` deep around nothing: "[[...]]".
+std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// What the original JsonCpp reader takes, and what it refuses although other
+// readers take it.  `value` is the compact form of what a text reads as.
+TEST(ReadJson, ReadsAsTheOriginalReader) {
+  const struct {
+    std::string text;
+    bool parses;
+    std::string value;
+  } cases[] = {
+      {"", false, ""},
+      {" \n\t", false, ""},
+      {"{\"a\":", false, ""},
+      // Trailing commas.
+      {R"({"a":1,})", false, ""},
+      {R"({"params":{"info":"x",}})", false, ""},
+      {"[1,]", false, ""},
+      {R"({"a":[1,2,],"b":1})", false, ""},
+      {"[1,,2]", false, ""},
+      // ... except after a member with the empty name, a quirk of that reader.
+      {R"({"":1,})", true, R"({ "" : 1 })"},
+      // A leading "+".
+      {"+1", false, ""},
+      {R"({"width":+1920})", false, ""},
+      {"-1", true, "-1"},
+      // A byte-order mark.
+      {"\xEF\xBB\xBF{}", false, ""},
+      // Other extensions.
+      {"{'a':1}", false, ""},
+      {"{1:2}", false, ""},
+      {"[NaN]", false, ""},
+      {"[-Infinity]", false, ""},
+      // Comments between tokens, except between a name and its colon.
+      {"// note\n{\"a\":1}", true, R"({ "a" : 1 })"},
+      {"/* a */ {/* b */ \"a\" : /* c */ [1 /* d */, 2] /* e */} // f", true, R"({ "a" : [ 1, 2 ] })"},
+      {R"({"a" /* b */ : 1})", false, ""},
+      // Anything after the first complete value is ignored.
+      {R"({"a":1} trailing)", true, R"({ "a" : 1 })"},
+      {R"({"a":1}})", true, R"({ "a" : 1 })"},
+      {R"({"a":1},)", true, R"({ "a" : 1 })"},
+      {"7 8", true, "7"},
+      // Nesting: up to the reader's limit it parses; beyond it, not (and
+      // without a crash).
+      {Nested(1000), true, ""},
+      {Nested(1001), false, ""},
+      {std::string(100000, '['), false, ""},
+  };
+  for (const auto& c : cases) {
+    Json::Value value;
+    EXPECT_EQ(ReadJson(c.text.c_str(), &value), c.parses) << c.text.substr(0, 40);
+    if (c.parses && !c.value.empty()) {
+      EXPECT_EQ(WriteCompactSpaced(value), c.value + "\n") << c.text;
+    }
+  }
+}
+
+TEST(ReadJson, CollectsCommentsOnlyOnRequest) {
   Json::Value value;
   EXPECT_FALSE(ReadJson(nullptr, &value));
-  EXPECT_FALSE(ReadJson("", &value));
-  EXPECT_FALSE(ReadJson("{\"a\":", &value));
-  EXPECT_FALSE(ReadJson(std::string(5000, '[').c_str(), &value));  // beyond the reader's depth
   ASSERT_TRUE(ReadJson("// note\n{\"a\":1}", &value));
   EXPECT_EQ(value["a"], 1);
   EXPECT_FALSE(value.hasComment(Json::commentBefore));
   ASSERT_TRUE(ReadJson("// note\n{\"a\":1}", &value, /*collect_comments=*/true));
   EXPECT_TRUE(value.hasComment(Json::commentBefore));
+}
+
+// A text beyond the nesting limit leaves the shared reader fit for the next.
+TEST(ReadJson, ReadsOnAfterATextTooDeep) {
+  Json::Value value;
+  EXPECT_FALSE(ReadJson(Nested(5000).c_str(), &value));
+  ASSERT_TRUE(ReadJson(R"({"a":[1]})", &value));
+  EXPECT_EQ(value["a"][0], 1);
 }
 
 }  // namespace

@@ -41,10 +41,19 @@ std::string SubShapeData(const std::string& marked_name, const std::string& data
   return ReplaceFirstKey(data, SubShapeKeys());
 }
 
+// Whether a "PixelRectangle" value is read as two points: an array whose
+// second corner is an array or missing (null, or the array too short).  A
+// missing corner reads as [0, 0].  Anything else (null, a number, an object,
+// or an array already holding a size as its second element) is left alone.
+bool HoldsTwoPoints(const Json::Value& pixels) {
+  const Json::Value& second = ElementOrNull(pixels, 1);
+  return pixels.isArray() && (second.isArray() || second.isNull());
+}
+
 // The read-back reply with the "PixelRectangle" of its configuration turned
 // from two points into the pair of the second point, the whole rewritten in
-// the styled layout.  A reply without a second point to take (no such
-// member, null, or already a pair of numbers) comes back as it was.
+// the styled layout.  A reply without two points to read comes back as it
+// was.
 std::string WithPixelSizePair(const std::string& reply) {
   Json::Value root;
   if (!ParseJsonText(reply, &root, true)) return reply;
@@ -54,7 +63,7 @@ std::string WithPixelSizePair(const std::string& reply) {
   Json::Value config;
   if (!result.isString() || !ParseJsonText(result.asString(), &config, true)) return reply;
   const Json::Value& pixels = MemberOrNull(config, "PixelRectangle");
-  if (!ElementOrNull(pixels, 1).isArray()) return reply;
+  if (!HoldsTwoPoints(pixels)) return reply;
   const TwoPointRect rect = ReadTwoPointRect(pixels);
   config["PixelRectangle"] = NumberPair(rect.x2, rect.y2);
   root["result"] = Foundation::WriteStyled(config);

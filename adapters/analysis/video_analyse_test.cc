@@ -85,27 +85,46 @@ TEST_F(AnalysisTest, DestroyedAdapterLeavesAnotherHandlersEntry) {
   EXPECT_TRUE(host.fired.empty());
 }
 
-TEST_F(AnalysisTest, ReplacedLiveAdapterLosesTheEntryAtOnce) {
-  CVideoAnalyse analysis(&host.context);
-  analysis.OnInterfaceInstantiation();
-  CSharedPtr<CShimwell> next(new CShimwell(&host.context), [](CShimwell* p) { delete p; });
-  host.objects["class Shimwell::CShimwell"] = next;
-  analysis.OnInterfaceInstantiation();
-
-  live->HandleInboundText(kShapeEvent);
-  EXPECT_TRUE(host.fired.empty()) << "the first live-view adapter may outlive the analysis adapter";
-  next->HandleInboundText(kShapeEvent);
-  EXPECT_EQ(host.fired, std::vector<std::string>{"VideoAnalyzeConfig"});
-}
-
-TEST_F(AnalysisTest, AdapterOutlivingTheHostsLiveReferenceStillCleansUp) {
+TEST_F(AnalysisTest, EntryStaysInEveryJoinedTableUntilTheAdapterGoes) {
   auto* analysis = new CVideoAnalyse(&host.context);
   analysis->OnInterfaceInstantiation();
+  CSharedPtr<CShimwell> next(new CShimwell(&host.context), [](CShimwell* p) { delete p; });
+  host.objects["class Shimwell::CShimwell"] = next;
+  analysis->OnInterfaceInstantiation();
+
+  live->HandleInboundText(kShapeEvent);
+  next->HandleInboundText(kShapeEvent);
+  EXPECT_EQ(host.fired, (std::vector<std::string>{"VideoAnalyzeConfig", "VideoAnalyzeConfig"}));
+
+  // Both live-view adapters outlive the analysis adapter.
+  delete analysis;
+  live->HandleInboundText(kShapeEvent);
+  next->HandleInboundText(kShapeEvent);
+  EXPECT_EQ(host.fired.size(), 2U) << "neither table holds the entry any more";
+}
+
+int live_adapters_deleted = 0;
+
+TEST_F(AnalysisTest, AdapterOutlivingTheHostsLiveReferenceStillCleansUp) {
+  live_adapters_deleted = 0;
+  CSharedPtr<CShimwell> counted(new CShimwell(&host.context), [](CShimwell* p) {
+    ++live_adapters_deleted;
+    delete p;
+  });
+  CShimwell* raw = counted.get();
+  host.objects["class Shimwell::CShimwell"] = counted;
+  auto* analysis = new CVideoAnalyse(&host.context);
+  analysis->OnInterfaceInstantiation();
+
   // The host lets go of the live-view adapter first; the analysis adapter's
   // reference keeps it, and its table, until the analysis adapter goes.
   host.objects.clear();
-  live.reset();
+  counted.reset();
+  raw->HandleInboundText(kShapeEvent);
+  EXPECT_EQ(host.fired, std::vector<std::string>{"VideoAnalyzeConfig"});
+
   delete analysis;
+  EXPECT_EQ(live_adapters_deleted, 1) << "the last reference went with the analysis adapter";
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // LiveAdapterLink: how a companion adapter (playback, video analysis) holds
 // the live-view adapter and its one entry in that adapter's inbound table.
 //
-// The entry points into the companion, so it must leave the table before the
-// companion goes, and it may only stand in the table of the live-view adapter
-// the companion still holds: one it let go of may outlive it.
+// The entry points into the companion.  It stays in every table it joined
+// for as long as the companion lives, even after the host has made another
+// live-view adapter, so that events through the first one still arrive; and
+// it must leave each of them before the companion goes.  So the link keeps
+// every live-view adapter it joined alive until then.
 #ifndef SHIMWELL_ADAPTERS_LIVE_LIVE_ADAPTER_LINK_H_
 #define SHIMWELL_ADAPTERS_LIVE_LIVE_ADAPTER_LINK_H_
+
+#include <vector>
 
 #include "adapters/live/host_calls.h"
 #include "adapters/live/shimwell.h"
@@ -20,28 +24,37 @@ class LiveAdapterLink {
       : event_name_(event_name), handler_(handler) {}
   LiveAdapterLink(const LiveAdapterLink&) = delete;
   LiveAdapterLink& operator=(const LiveAdapterLink&) = delete;
-  // The held live-view adapter is alive until after the entry has left.
-  ~LiveAdapterLink() { Leave(); }
+  // The joined live-view adapters are alive until after the entry has left.
+  ~LiveAdapterLink() { LeaveAll(); }
 
-  // Holds `live` from now on; the entry leaves the table of a different
-  // adapter held before.
-  void Hold(const Foundation::CSharedPtr<CShimwell>& live) {
-    if (live.get() != live_.get()) Leave();
-    live_ = live;
-  }
+  // The live-view adapter the companion works with from now on.
+  void Hold(const Foundation::CSharedPtr<CShimwell>& live) { live_ = live; }
 
   // Adds the entry to the held adapter's table; a name already there keeps
   // its first handler.
-  void Join() { AddInboundEventHandler(event_name_, live_.get(), handler_); }
+  void Join() {
+    if (live_.get() == nullptr) return;
+    AddInboundEventHandler(event_name_, live_.get(), handler_);
+    for (const Foundation::CSharedPtr<CShimwell>& joined : joined_) {
+      if (joined.get() == live_.get()) return;
+    }
+    joined_.push_back(live_);
+  }
 
   CShimwell* get() const { return live_.get(); }
 
  private:
-  void Leave() { RemoveInboundEventHandler(event_name_, live_.get(), handler_); }
+  // Removes the entry from each joined table where it is still this one's.
+  void LeaveAll() {
+    for (const Foundation::CSharedPtr<CShimwell>& joined : joined_) {
+      RemoveInboundEventHandler(event_name_, joined.get(), handler_);
+    }
+  }
 
   const char* event_name_;
   InboundEventHandler handler_;
   Foundation::CSharedPtr<CShimwell> live_;
+  std::vector<Foundation::CSharedPtr<CShimwell>> joined_;  // in joining order
 };
 
 // A companion adapter's look-ups once the host has made its objects, in the

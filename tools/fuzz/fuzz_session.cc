@@ -97,7 +97,7 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
     object->CheckParams(object->GetParamCount(), call_text.c_str());
     object->Invoke(1, call_text.c_str(), fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this));
   } catch (const Foundation::BadCast&) {
-    // The page sees "bad cast": specified, not a finding.
+    // The page sees "bad cast", its answer to a bad reply: not a finding.
   }
 }
 

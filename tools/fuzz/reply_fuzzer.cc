@@ -1,5 +1,5 @@
 // A Protocol2 reply text through ParseReply and every cast the adapters read
-// a reply's result with.  "bad cast" is the specified answer to a result of
+// a reply's result with.  "bad cast" is the page's answer to a result of
 // another type.
 #include <cstddef>
 #include <cstdint>

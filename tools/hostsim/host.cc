@@ -160,9 +160,11 @@ void Host::CallExport(Export which) {
   });
 }
 
-void Host::Start() {
+void Host::Start(bool quiet) {
+  recorder_.SetQuiet(quiet);
   CallExport(Export::kLoadImplObjects);
   for (const char* signal : kStartSignals) FireSignal(signal, Json::Value(Json::arrayValue));
+  recorder_.SetQuiet(false);
 }
 
 void Host::FireSignal(const std::string& name, const Json::Value& args) {

@@ -79,8 +79,9 @@ class Host {
   // --- Driving the plug-in.  An exception that leaves the plug-in is
   // reported as an "exception" line; what the host cannot do, as "error".
   void CallExport(Export which);
-  // LoadImplObjects, then the signals of kStartSignals.
-  void Start();
+  // LoadImplObjects, then the signals of kStartSignals.  Quiet leaves out
+  // every line of it but "exception" and "error" lines.
+  void Start(bool quiet = false);
   // Calls every delegate connected under `name`, in connection order, with
   // `args` (a JSON array, see CallSignalDelegate).
   void FireSignal(const std::string& name, const Json::Value& args);

@@ -63,13 +63,13 @@ void Recorder::Emit(const JsonLine& line) {
 }
 
 void Recorder::Text(std::string_view key, const char* text) {
-  if (!sink_->Wants(key)) return;
+  if (!Wants(key)) return;
   BeforeLine();
   if (!sink_->TakeText(key, text)) sink_->WriteLine(JsonLine().BeginObject().Key(key).Text(text).EndObject().text());
 }
 
 void Recorder::Flag(std::string_view key, bool value) {
-  if (!sink_->Wants(key)) return;
+  if (!Wants(key)) return;
   Emit(JsonLine().BeginObject().Key(key).Bool(value).EndObject());
 }
 
@@ -89,7 +89,7 @@ void PutNames(JsonLine& line, const std::vector<std::string>* names) {
 
 void Recorder::NameList(std::string_view key, const char* name, std::string_view list_key,
                         const std::vector<std::string>* names) {
-  if (!sink_->Wants(key)) return;
+  if (!Wants(key)) return;
   JsonLine line;
   line.BeginObject().Key(key).Text(name).Key(list_key);
   PutNames(line, names);
@@ -97,7 +97,7 @@ void Recorder::NameList(std::string_view key, const char* name, std::string_view
 }
 
 void Recorder::ParamNames(const std::vector<std::string>* names) {
-  if (!sink_->Wants("paramNames")) return;
+  if (!Wants("paramNames")) return;
   JsonLine line;
   line.BeginObject().Key("paramNames");
   PutNames(line, names);
@@ -105,7 +105,7 @@ void Recorder::ParamNames(const std::vector<std::string>* names) {
 }
 
 void Recorder::Event(const char* name, const Foundation::EventVariant* records, int count) {
-  if (sink_->Wants("event")) {
+  if (Wants("event")) {
     JsonLine line;
     line.BeginObject().Key("event").Text(name).Key("args").BeginArray();
     if (records != nullptr) {

@@ -22,6 +22,10 @@ class Recorder {
   // without calling the host can be reported in its place in the sequence.
   void SetBeforeLine(std::function<void()> hook) { before_line_ = std::move(hook); }
 
+  // While quiet, only "exception" and "error" lines are written, so that
+  // leaving the routine lines out never hides a failure.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
   // {"key": "text"}, or {"key": null} for a null text.
   void Text(std::string_view key, const char* text);
   void Text(std::string_view key, const std::string& text) { Text(key, text.c_str()); }
@@ -38,7 +42,7 @@ class Recorder {
   // {"host": "name", "args": [...]}: a host operation that acts.
   template <typename... A>
   void HostCall(std::string_view name, const A&... args) {
-    if (!sink_->Wants("host")) return;
+    if (!Wants("host")) return;
     JsonLine line;
     line.BeginObject().Key("host").String(name).Key("args").BeginArray();
     (line.Put(args), ...);
@@ -48,11 +52,16 @@ class Recorder {
   void Emit(const JsonLine& line);
 
  private:
+  // Whether a line of this kind is to be made.
+  bool Wants(std::string_view kind) const {
+    return (!quiet_ || kind == "exception" || kind == "error") && sink_->Wants(kind);
+  }
   void BeforeLine();
 
   OutputSink* sink_;
   std::function<void()> before_line_;
   bool in_hook_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace hostsim

@@ -220,7 +220,7 @@ void RunExport(Host* host, const Line& line) {
 
 void RunStart(Host* host, const Line& line) {
   line.ValueIsTrue();
-  host->Start();
+  host->Start(line.Has("quiet") && Line::BoolOf(line.Arg("quiet"), "\"quiet\""));
 }
 
 void RunSignal(Host* host, const Line& line) {
@@ -288,7 +288,7 @@ const Command kCommands[] = {
     {"unbind", "", RunUnbind},
     {"withhold", "", RunWithhold},
     {"export", "", RunExport},
-    {"start", "", RunStart},
+    {"start", "quiet", RunStart},
     {"signal", "args", RunSignal},
     {"call", "id params text nth", RunCall},
     {"checkParams", "count params text nth", RunCheckParams},

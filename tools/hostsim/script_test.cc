@@ -3,6 +3,7 @@
 #include "tools/hostsim/script.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
       {R"({"call": "A", "nth": -1})", "\"nth\" must not be negative"},
       {R"({"call": "A", "text": "{}", "params": {}})", "not both"},
       {R"({"start": false})", "\"start\" takes true"},
+      {R"({"start": true, "quiet": 1})", "\"quiet\" must be true or false"},
       {R"({"export": "Unload"})", "no export is named Unload"},
       {R"({"reply": {"A": 5}})", "the reply of A must be a text"},
       {R"({"replyOnce": {"A": ["x", 1]}})", "must be a text"},
@@ -121,6 +123,31 @@ TEST_F(ScriptTest, CallLinesBuildTheCallText) {
                              R"({"reply": "1 {}"})",
                              R"({"reply": "7 {\"params\": {\"a\": [4294967295, \"x/y\"], \"b\": 1.0}}"})",
                              R"({"reply": "1 raw"})",
+                         }));
+}
+
+// A quiet start leaves out what start-up prints, but not a failure; the
+// lines after it print as usual.
+TEST_F(ScriptTest, QuietStartShowsOnlyFailures) {
+  fake::OnLoad([](fake::FakeAdapter& a) {
+    a.Fire("loaded", {});
+    a.Publish("Echo", {}, [](int id, const char*, const Foundation::ReplyDelegate& reply) {
+      reply(std::to_string(id).c_str());
+      return true;
+    });
+    throw std::runtime_error("load failed");
+  });
+  std::string error;
+  ASSERT_TRUE(RunScriptLine(&host_, R"({"start": true, "quiet": true})", &error)) << error;
+  ASSERT_TRUE(RunScriptLine(&host_, R"({"call": "Echo", "id": 3})", &error)) << error;
+  ASSERT_TRUE(RunScriptLine(&host_, R"({"start": true, "quiet": false})", &error)) << error;
+  EXPECT_EQ(sink_.lines, (std::vector<std::string>{
+                             R"({"exception": "load failed"})",
+                             R"({"reply": "3"})",
+                             R"({"registerObject": "class Fake::CAdapter"})",
+                             R"({"event": "loaded", "args": []})",
+                             R"({"registerMethod": "Echo", "params": []})",
+                             R"({"exception": "load failed"})",
                          }));
 }
 

@@ -252,7 +252,7 @@ TEST(ServiceFaultTest, LoneSurrogatesComeBackAsValidText) {
   Page page(service.port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  if (!page.Publishes("CreateMainVideoAnalyseShape")) GTEST_SKIP() << "no analysis adapter";
+  ASSERT_TRUE(page.Publishes("CreateMainVideoAnalyseShape")) << "the analysis adapter's methods are missing";
   EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}})).asBool());
   page.SendText(R"({"id": 100, "method": "CreateMainVideoAnalyseShape", "params": {"winID": 0,)"
                 R"( "eventName": "e\udc00", "shapeType": "Rect", "makedName": "Rect\udfff",)"

@@ -83,7 +83,7 @@ TEST_F(ServiceTest, LoginAndLiveVideoWithTheirEvents) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  if (!page.Publishes("LoginDeviceEx")) GTEST_SKIP() << "the plug-in has no live-view adapter yet";
+  ASSERT_TRUE(page.Publishes("LoginDeviceEx")) << "the live-view adapter's methods are missing";
   page.Result("session.createView");
   auto login = [&](const char* password) {
     return page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"}, {"port", 80}, {"username", "admin"},
@@ -101,7 +101,7 @@ TEST_F(ServiceTest, DownloadProgressReachesOneHundred) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  if (!page.Publishes("DownloadByRecordFile")) GTEST_SKIP() << "the plug-in has no playback adapter yet";
+  ASSERT_TRUE(page.Publishes("DownloadByRecordFile")) << "the playback adapter's methods are missing";
   EXPECT_EQ(page.Result("DownloadByRecordFile", Page::Params({{"fileInfo", R"({"file": "a"})"},
                                                               {"saveName", "a.rec"}, {"format", "dav"}})),
             1);
@@ -121,9 +121,8 @@ TEST_F(ServiceTest, ViewStateDrawsAnalysisShapesAndTheClipRegionOnTheirViews) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  if (!page.Publishes("CreateMainVideoAnalyseShape") || !page.Publishes("RegionClip")) {
-    GTEST_SKIP() << "the plug-in has no analysis or region clip adapter yet";
-  }
+  ASSERT_TRUE(page.Publishes("CreateMainVideoAnalyseShape")) << "the analysis adapter's methods are missing";
+  ASSERT_TRUE(page.Publishes("RegionClip")) << "the region clip adapter's method is missing";
   page.Result("session.createView");
   page.Result("SetVideoWndNum", Page::Params({{"num", 4}}));
   page.Result("host.selectView", Page::Params({{"view", 3}}));

@@ -38,10 +38,16 @@ Exit status: 0 the script ran to its end; 1 usage error or unreadable
 script; 2 a script line is not valid (its number on standard error, nothing
 more is run); 3 the plug-in cannot be loaded or lacks an export.
 
+The script language, every output line and these choices are described in
+tools/shimwell_host/README.md.
+
 Script lines: one JSON object with exactly one command key, read strictly
 (no comments, no repeated keys, nothing after the object); a trailing CR is
 ignored; blank lines and lines starting with # are skipped.  A member that
 is not an argument of the command makes the line invalid.
+
+{"start": true, "quiet": true} runs start-up as {"start": true} does but
+prints only the "exception" and "error" lines it causes.
 
 Choices where the interface leaves room:
 - call, checkParams: without "params" or "text" the call text is {};
