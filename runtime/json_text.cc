@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include <json/reader.h>
 #include <json/value.h>
@@ -222,37 +221,24 @@ namespace {
 // Hosts, pages and devices were written against the original reader, so a
 // text it refuses must not run anything here either.
 //
-// The reader keeps only per-parse state, so one is kept and reused; the lock
-// makes that safe for a host that calls from more than one thread.
-class SharedReader {
- public:
-  bool Parse(const char* begin, const char* end, Json::Value* value, bool collect_comments) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    // The reader throws rather than fail on nesting deeper than its stack
-    // limit; such a text does not parse, like any other.  A reader that
-    // threw is not trusted again.
-    try {
-      return reader_->parse(begin, end, *value, collect_comments);
-    } catch (const std::exception&) {
-      reader_ = std::make_unique<Json::Reader>();
-      return false;
-    }
+// A reader per text: the plug-in keeps no locks, and a host may call it from
+// more than one thread.
+bool ParseWithReader(const char* begin, const char* end, Json::Value* value,
+                     bool collect_comments) {
+  // The reader throws rather than fail on nesting deeper than its stack
+  // limit; such a text does not parse, like any other.
+  try {
+    Json::Reader reader;
+    return reader.parse(begin, end, *value, collect_comments);
+  } catch (const std::exception&) {
+    return false;
   }
-
- private:
-  std::mutex mutex_;
-  std::unique_ptr<Json::Reader> reader_ = std::make_unique<Json::Reader>();
-};
-
-SharedReader& TheReader() {
-  static SharedReader reader;
-  return reader;
 }
 
 }  // namespace
 
 bool ReadJson(const char* begin, const char* end, Json::Value* value, bool collect_comments) {
-  return TheReader().Parse(begin, end, value, collect_comments);
+  return ParseWithReader(begin, end, value, collect_comments);
 }
 
 bool ReadJson(const char* text, Json::Value* value, bool collect_comments) {
