@@ -27,6 +27,8 @@
 #include "runtime/host_entry.h"
 #include "runtime/member_call.h"
 
+SHIMWELL_MEMBER_CALL_DECLARATIONS_BEGIN
+
 namespace fastdelegate {
 namespace detail {
 
@@ -179,5 +181,7 @@ auto MakeDelegate(typename detail::MemberTraits<decltype(f)>::Class* object) {
 }
 
 }  // namespace fastdelegate
+
+SHIMWELL_MEMBER_CALL_DECLARATIONS_END
 
 #endif  // SHIMWELL_RUNTIME_DELEGATE_H_

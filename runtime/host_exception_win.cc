@@ -18,6 +18,8 @@
 #include "runtime/member_call.h"
 #include "runtime/type_identity.h"
 
+SHIMWELL_MEMBER_CALL_DECLARATIONS_BEGIN
+
 namespace Foundation {
 namespace Detail {
 
@@ -141,3 +143,5 @@ void RaiseBadCastToHost() {
 }
 
 }  // namespace Foundation
+
+SHIMWELL_MEMBER_CALL_DECLARATIONS_END

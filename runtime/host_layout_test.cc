@@ -13,6 +13,8 @@
 #include "runtime/member_call.h"
 #include "runtime/shared_ptr.h"
 
+SHIMWELL_MEMBER_CALL_DECLARATIONS_BEGIN
+
 namespace Foundation {
 namespace {
 
@@ -88,3 +90,5 @@ TEST(TypeIdentity, ComparesByDecoratedName) {
 
 }  // namespace
 }  // namespace Foundation
+
+SHIMWELL_MEMBER_CALL_DECLARATIONS_END

@@ -12,4 +12,10 @@
 #define SHIMWELL_MEMBER_CALL
 #endif
 
+// GCC calls `thiscall` on a plain function an extension and warns about it
+// under -Wpedantic; declarations of that form sit between these two.
+#define SHIMWELL_MEMBER_CALL_DECLARATIONS_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wattributes\"")
+#define SHIMWELL_MEMBER_CALL_DECLARATIONS_END _Pragma("GCC diagnostic pop")
+
 #endif  // SHIMWELL_RUNTIME_MEMBER_CALL_H_
