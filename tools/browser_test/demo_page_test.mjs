@@ -13,10 +13,20 @@ import { CHROMIUM, STEP_MS, chromium, freePort, root, sleep } from './harness.mj
 
 const TOTAL_MS = 75000;
 
-function option(name) {
+function option(name, fallback) {
   const at = process.argv.indexOf(`--${name}`);
-  if (at < 0 || at + 1 >= process.argv.length) throw new Error(`missing --${name}`);
-  return process.argv[at + 1];
+  if (at >= 0 && at + 1 < process.argv.length) return process.argv[at + 1];
+  if (fallback === undefined) throw new Error(`missing --${name}`);
+  return fallback;
+}
+
+// The command that starts the launcher, the port appended: --launcher, else
+// $BROWSER_TEST_LAUNCHER, else the native build's launcher.  Words separated
+// by spaces, so that it may name a runner and its program, e.g. the 32-bit
+// build's wine runner and Wharfgate.exe.
+function launcherCommand() {
+  const command = option('launcher', process.env.BROWSER_TEST_LAUNCHER || path.join(root, 'build/bin/Wharfgate'));
+  return command.split(/\s+/).filter((word) => word !== '');
 }
 
 // Waits until the service answers HTTP on its port.
@@ -51,13 +61,13 @@ function startForeignPage(port, servicePort) {
 }
 
 async function main() {
-  const launcherPath = option('launcher');
-  const screenshot = option('screenshot');
+  const [launcherProgram, ...launcherArgs] = launcherCommand();
+  const screenshot = option('screenshot', path.join(root, 'build/browser-test/final.png'));
   mkdirSync(path.dirname(screenshot), { recursive: true });
   const work = mkdtempSync(path.join(tmpdir(), 'browser-test-'));
   const port = await freePort();
   mkdirSync(path.join(work, 'run'), { recursive: true });
-  const launcher = spawn(launcherPath, [String(port)], {
+  const launcher = spawn(launcherProgram, [...launcherArgs, String(port)], {
     env: {
       ...process.env,
       XDG_RUNTIME_DIR: path.join(work, 'run'),
