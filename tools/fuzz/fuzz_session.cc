@@ -1,6 +1,10 @@
 #include "tools/fuzz/fuzz_session.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <sstream>
 #include <utility>
 
@@ -10,6 +14,7 @@
 #include "runtime/any_cast.h"
 #include "runtime/json_text.h"
 #include "runtime/shared_ptr.h"
+#include "tools/hostsim/host_exception.h"
 
 // The plug-in's entry points, linked into the fuzzer itself so that the
 // adapters' code is instrumented like the rest.
@@ -93,11 +98,15 @@ const MethodRef& FuzzHost::Resolve(const std::string& header) const {
 void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_text) {
   Foundation::IComInterface* object = host_.FindMethod(method.name, method.nth);
   if (object == nullptr) return;
-  try {
+  const Foundation::ReplyDelegate reply = fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this);
+  const std::optional<std::string> what = hostsim::CatchHostException([&] {
     object->CheckParams(object->GetParamCount(), call_text.c_str());
-    object->Invoke(1, call_text.c_str(), fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this));
-  } catch (const Foundation::BadCast&) {
-    // The page sees "bad cast", its answer to a bad reply: not a finding.
+    object->Invoke(1, call_text.c_str(), reply);
+  });
+  // The page sees "bad cast", its answer to a bad reply: not a finding.
+  if (what && *what != "bad cast") {
+    std::fprintf(stderr, "a page method raised: %s\n", what->c_str());
+    std::abort();
   }
 }
 
