@@ -278,6 +278,10 @@ void PageSession::CallPlugin(const Json::Value& id, const std::string& method, c
 }
 
 void PageSession::Settle() {
+  // A person's action at the host (a view picked, a logout) changes the
+  // device without a request; what the host reports must follow it before
+  // the plug-in hears of the change or makes its next call.
+  SyncAnswers();
   for (int round = 0; round < kMaxSettleRounds; ++round) {
     std::vector<device::Notice> notices = device_.TakeNotices();
     if (notices.empty()) break;

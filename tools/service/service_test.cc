@@ -97,6 +97,27 @@ TEST_F(ServiceTest, LoginAndLiveVideoWithTheirEvents) {
   EXPECT_EQ((*state)["args"], Parse("[0, 1, 0]"));
 }
 
+// Picking a view at the host must reach what the host reports as the
+// current view: live video then starts on the picked view, not on the one
+// that was current before.
+TEST_F(ServiceTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
+  Page page(port());
+  ASSERT_EQ(page.Open(), 101);
+  page.OpenSession();
+  page.Result("session.createView");
+  ASSERT_EQ(page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"}, {"port", 80}, {"username", "admin"},
+                                                       {"password", "admin"}, {"specCap", 0}})),
+            0);
+  const Json::Value video = Page::Params({{"channel", 1}, {"stream", 0}});
+  EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
+  page.Result("SetVideoWndNum", Page::Params({{"num", 4}}));
+  page.Result("host.selectView", Page::Params({{"view", 1}}));
+  EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
+  page.Result("session.createView");  // collects the view state that followed
+  const Json::Value players = page.LastViewState()["players"];
+  EXPECT_TRUE(players.isMember("0") && players.isMember("1")) << Compact(players);
+}
+
 TEST_F(ServiceTest, DownloadProgressReachesOneHundred) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
