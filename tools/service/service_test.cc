@@ -101,8 +101,9 @@ TEST_F(ServiceTest, LoginAndLiveVideoWithTheirEvents) {
 // Picking a view at the host must reach what the host reports as the
 // current view: live video then starts on the picked view, not on the one
 // that was current before.
-TEST_F(ServiceTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
-  Page page(port());
+TEST(ServiceViewTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
+  RunningService service;  // its own: the shared one has room for three pages only
+  Page page(service.port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
   page.Result("session.createView");
@@ -117,6 +118,7 @@ TEST_F(ServiceTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
   page.Result("session.createView");  // collects the view state that followed
   const Json::Value players = page.LastViewState()["players"];
   EXPECT_TRUE(players.isMember("0") && players.isMember("1")) << Compact(players);
+  service.Stop(SIGTERM);
 }
 
 TEST_F(ServiceTest, DownloadProgressReachesOneHundred) {
