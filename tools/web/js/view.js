@@ -135,7 +135,7 @@ export class ViewRenderer {
       recording ? el('span', { class: 'indicator rec', 'data-indicator': 'recording' }, 'REC') : null,
       talking ? el('span', { class: 'indicator talk', 'data-indicator': 'talk' }, 'TALK') : null));
     if (player) node.append(el('canvas', { class: 'picture', 'data-picture': String(view), 'aria-hidden': 'true' }));
-    const drawing = svg('svg', { viewBox: `0 0 ${FRAME.width} ${FRAME.height}`, preserveAspectRatio: 'none', class: 'drawing' });
+    const drawing = svg('svg', { viewBox: `0 0 ${FRAME.width} ${FRAME.height}`, preserveAspectRatio: 'none', class: 'drawing', 'aria-hidden': 'true' });
     this.drawOverlay(drawing, view);
     this.drawAnalysis(drawing, view);
     this.drawClip(drawing, view);
