@@ -173,6 +173,7 @@ void Device::Logout() {
   login_handle_ = 0;
   view_.players.clear();
   player_started_.clear();
+  player_channels_.clear();
   recording_.reset();
 }
 
@@ -200,6 +201,7 @@ Json::Value Device::ConnectRealVideo(const Json::Value& p) {
   if (auto old = view_.players.find(view); old != view_.players.end()) player_started_.erase(old->second);
   view_.players[view] = player;
   player_started_[player] = options_.clock();
+  player_channels_[player] = Int(p, "channel");
   Json::Value report(Json::arrayValue);
   report.append(player);
   report.append(kPlaying);

@@ -173,7 +173,9 @@ class Device {
   static int Int(const Json::Value& params, const char* key);
   static bool Bool(const Json::Value& params, const char* key);
   static unsigned int UInt(const Json::Value& params, const char* key);
-  // Writes a small picture file and reports it to the host.
+  // The test picture of the current view's player as a BMP file's bytes.
+  std::string CurrentPicture() const;
+  // Writes the test picture and reports it to the host.
   bool WritePicture(const std::filesystem::path& path);
 
   DeviceOptions options_;
@@ -186,6 +188,7 @@ class Device {
   int next_login_ = 1;
   int next_player_ = 1;
   std::map<int, std::chrono::steady_clock::time_point> player_started_;
+  std::map<int, int> player_channels_;  // player id -> the channel it shows
   std::map<std::string, Json::Value> settings_;  // last params of each setting method
   std::map<int, std::string> storage_paths_;
   std::optional<std::filesystem::path> recording_;

@@ -1,6 +1,7 @@
 // Pictures, recordings, written files, dialogs, storage paths and the
 // import and export of configuration files.
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -9,20 +10,12 @@
 
 #include "tools/device/confined_path.h"
 #include "tools/device/device.h"
+#include "tools/device/test_picture.h"
 
 namespace device {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A 2 x 2 pixel, 24-bit BMP: the content of every picture the device takes.
-const unsigned char kPicture[] = {
-    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                 // file header
-    40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,   // info header
-    16, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 255, 0, 255, 0, 0, 0,                                     // red, green, padding
-    255, 0, 0, 255, 255, 255, 0, 0,                                 // blue, white, padding
-};
 
 // The folder below the data directory for each kind of stored file, by the
 // storage-path type a page names.
@@ -61,8 +54,23 @@ std::optional<fs::path> Device::PagePath(const std::string& page_path, const cha
   return ConfinePath(options_.data_dir, page_path);
 }
 
+std::string Device::CurrentPicture() const {
+  TestPictureLabel label;
+  label.view = view_.current_view + 1;
+  if (auto player = view_.players.find(view_.current_view); player != view_.players.end()) {
+    auto channel = player_channels_.find(player->second);
+    if (channel != player_channels_.end()) label.channel = channel->second;
+  }
+  const std::time_t now = std::time(nullptr);
+  char time[16] = "--:--:--";
+  if (const std::tm* local = std::localtime(&now)) std::strftime(time, sizeof time, "%H:%M:%S", local);
+  label.time = time;
+  return TestPictureBmp(label);
+}
+
 bool Device::WritePicture(const fs::path& path) {
-  if (!WriteBytes(path, reinterpret_cast<const char*>(kPicture), sizeof kPicture, false)) return false;
+  const std::string picture = CurrentPicture();
+  if (!WriteBytes(path, picture.data(), picture.size(), false)) return false;
   Json::Value args(Json::arrayValue);
   args.append(0);
   args.append(path.string());
@@ -107,8 +115,9 @@ Json::Value Device::ControlRecordingVideo(const Json::Value& p) {
   std::optional<fs::path> path = PagePath(page_path, kFolders[1]);
   if (!path) return false;
   if (IsFolderPath(page_path, *path)) *path /= "recording-" + std::to_string(next_file_++) + ".rec";
-  static const char kHeader[] = "REC1";
-  if (!WriteBytes(*path, kHeader, sizeof kHeader - 1, false)) return false;
+  // The header, then the picture at the start as the first frame.
+  const std::string start = "REC1" + CurrentPicture();
+  if (!WriteBytes(*path, start.data(), start.size(), false)) return false;
   recording_ = *path;
   recording_started_ = options_.clock();
   return true;

@@ -152,6 +152,12 @@ void PageSession::WriteLine(const std::string& line) {
     if (operation == "SetGeometry") overlay_["rect"] = args;
     if (operation == "CreateShape") overlay_["view"] = device_.view().current_view;
     if (operation == "CreateAnalysisShape") clip_view_ = args[1];
+    // The factory's shapes are the clip region's, one at a time: a released
+    // one is no longer drawn.
+    if (operation == "ReleaseShape") {
+      shapes_ = Json::Value(Json::objectValue);
+      clip_view_ = Json::Value();
+    }
     if (operation == "ConfigureShape" && args[0].isString()) {
       std::optional<Json::Value> shape = args[1].isString() ? Parse(args[1].asString()) : std::nullopt;
       shapes_[args[0].asString()] = shape ? *shape : args[1];
@@ -278,6 +284,10 @@ void PageSession::CallPlugin(const Json::Value& id, const std::string& method, c
 }
 
 void PageSession::Settle() {
+  // A person's action at the host (a view picked, a logout) changes the
+  // device without a request; what the host reports must follow it before
+  // the plug-in hears of the change or makes its next call.
+  SyncAnswers();
   for (int round = 0; round < kMaxSettleRounds; ++round) {
     std::vector<device::Notice> notices = device_.TakeNotices();
     if (notices.empty()) break;

@@ -32,6 +32,10 @@ using tcp = net::ip::tcp;
 using error_code = beast::error_code;
 
 constexpr char kSocketPath[] = "/plugin";
+// Read-only: files of the data directory (pictures for thumbnails), and
+// what a page needs to explain a refused connection.
+constexpr char kDataPrefix[] = "/data/";
+constexpr char kStatusPath[] = "/status";
 constexpr char kEchoPath[] = "/echo";
 constexpr char kMainEchoPath[] = "/echo-main";
 // How long Stop waits for connections to close before it cuts them.
@@ -92,7 +96,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  private:
   void OnRead(error_code error);
   void Respond(http::status status, std::string body, const char* type = "text/plain");
-  void ServeFile(const std::string& target);
+  void ServeFile(const std::filesystem::path& root, const std::string& relative);
+  void ServeStatus();
+  // Whether a request for page-only data comes from the service's own
+  // pages: no other origin, and no other site by the browser's word.
+  bool FromOwnPage() const;
 
   beast::tcp_stream stream_;
   ServerImpl* server_;
@@ -143,6 +151,7 @@ class ServerImpl final : public Server {
 
   const ServiceConfig& config() const { return config_; }
   bool HasRoom() const { return connections_.size() < config_.max_connections; }
+  std::size_t connection_count() const { return connections_.size(); }
 
   // --- Network thread.
   void Upgrade(beast::tcp_stream stream, http::request<http::string_body> request, Endpoint endpoint) {
@@ -341,7 +350,7 @@ const char* ContentType(const std::filesystem::path& path) {
   static const std::map<std::string, const char*> types = {
       {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".css", "text/css"},
       {".json", "application/json"},         {".png", "image/png"},      {".svg", "image/svg+xml"},
-      {".jpg", "image/jpeg"},                {".ico", "image/x-icon"},
+      {".jpg", "image/jpeg"},                {".ico", "image/x-icon"},      {".bmp", "image/bmp"},
   };
   auto found = types.find(path.extension().string());
   return found == types.end() ? "application/octet-stream" : found->second;
@@ -397,14 +406,39 @@ void HttpConnection::OnRead(error_code error) {
   if (request.method() != http::verb::get && request.method() != http::verb::head) {
     return Respond(http::status::method_not_allowed, "GET only\n");
   }
-  ServeFile(path);
+  if (path == kStatusPath || path.rfind(kDataPrefix, 0) == 0) {
+    if (!FromOwnPage()) return Respond(http::status::forbidden, "origin not allowed\n");
+    if (path == kStatusPath) return ServeStatus();
+    return ServeFile(config.data_dir, path.substr(sizeof kDataPrefix - 1));
+  }
+  if (path.empty() || path[0] != '/') return Respond(http::status::not_found, "not found\n");
+  ServeFile(config.web_dir, path == "/" ? "index.html" : path.substr(1));
 }
 
-void HttpConnection::ServeFile(const std::string& target) {
-  const std::string relative = target == "/" ? "index.html" : target.substr(1);
-  std::optional<std::filesystem::path> file = device::ConfinePath(server_->config().web_dir, relative);
+bool HttpConnection::FromOwnPage() const {
+  const auto& request = parser_->get();
+  const auto origin = request.find(http::field::origin);
+  if (origin != request.end() && !OriginAllowed(server_->config(), std::string(origin->value()))) return false;
+  const auto site = request.find("Sec-Fetch-Site");
+  return site == request.end() || site->value() == "same-origin" || site->value() == "none";
+}
+
+void HttpConnection::ServeStatus() {
+  const ServiceConfig& config = server_->config();
+  std::string origins;
+  for (const std::string& origin : AllowedOrigins(config)) {
+    origins += (origins.empty() ? "\"" : ", \"") + origin + "\"";
+  }
+  Respond(http::status::ok,
+          "{\"pages\": " + std::to_string(server_->connection_count()) +
+              ", \"maxPages\": " + std::to_string(config.max_connections) + ", \"origins\": [" + origins + "]}\n",
+          "application/json");
+}
+
+void HttpConnection::ServeFile(const std::filesystem::path& root, const std::string& relative) {
+  std::optional<std::filesystem::path> file = device::ConfinePath(root, relative);
   std::error_code error;
-  if (!file || target.empty() || target[0] != '/' || !std::filesystem::is_regular_file(*file, error) ||
+  if (!file || relative.empty() || !std::filesystem::is_regular_file(*file, error) ||
       std::filesystem::file_size(*file, error) > kMaxStaticFile) {
     return Respond(http::status::not_found, "not found\n");
   }

@@ -1,6 +1,7 @@
 #include "tools/service/service_config.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <sstream>
 
@@ -83,9 +84,24 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port, const 
   return config;
 }
 
-bool OriginAllowed(const ServiceConfig& config, const std::string& origin) {
+namespace {
+
+std::array<std::string, 2> OwnOrigins(const ServiceConfig& config) {
   const std::string port = ":" + std::to_string(config.port);
-  const std::string own[] = {"http://127.0.0.1" + port, "http://localhost" + port};
+  return {"http://127.0.0.1" + port, "http://localhost" + port};
+}
+
+}  // namespace
+
+std::vector<std::string> AllowedOrigins(const ServiceConfig& config) {
+  const std::array<std::string, 2> own = OwnOrigins(config);
+  std::vector<std::string> origins(own.begin(), own.end());
+  origins.insert(origins.end(), config.extra_origins.begin(), config.extra_origins.end());
+  return origins;
+}
+
+bool OriginAllowed(const ServiceConfig& config, const std::string& origin) {
+  const std::array<std::string, 2> own = OwnOrigins(config);
   const std::string lowered = Lower(origin);
   if (std::find(std::begin(own), std::end(own), lowered) != std::end(own)) return true;
   return std::find(config.extra_origins.begin(), config.extra_origins.end(), origin) != config.extra_origins.end();

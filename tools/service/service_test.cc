@@ -1,6 +1,7 @@
 // The running launcher with the service module, driven by real WebSocket
 // clients the way a page drives it.
 #include <csignal>
+#include <fstream>
 
 #include "tools/service/service_test_page.h"
 
@@ -95,6 +96,29 @@ TEST_F(ServiceTest, LoginAndLiveVideoWithTheirEvents) {
   const std::optional<Json::Value> state = page.Event("StateChanged");
   ASSERT_TRUE(state);
   EXPECT_EQ((*state)["args"], Parse("[0, 1, 0]"));
+}
+
+// Picking a view at the host must reach what the host reports as the
+// current view: live video then starts on the picked view, not on the one
+// that was current before.
+TEST(ServiceViewTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
+  RunningService service;  // its own: the shared one has room for three pages only
+  Page page(service.port());
+  ASSERT_EQ(page.Open(), 101);
+  page.OpenSession();
+  page.Result("session.createView");
+  ASSERT_EQ(page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"}, {"port", 80}, {"username", "admin"},
+                                                       {"password", "admin"}, {"specCap", 0}})),
+            0);
+  const Json::Value video = Page::Params({{"channel", 1}, {"stream", 0}});
+  EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
+  page.Result("SetVideoWndNum", Page::Params({{"num", 4}}));
+  page.Result("host.selectView", Page::Params({{"view", 1}}));
+  EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
+  page.Result("session.createView");  // collects the view state that followed
+  const Json::Value players = page.LastViewState()["players"];
+  EXPECT_TRUE(players.isMember("0") && players.isMember("1")) << Compact(players);
+  service.Stop(SIGTERM);
 }
 
 TEST_F(ServiceTest, DownloadProgressReachesOneHundred) {
@@ -237,22 +261,49 @@ TEST(ServiceStopTest, CallsInFlightAreAnsweredOrTheConnectionClosesCleanly) {
 TEST(ServiceHttpTest, ServesFilesAndRefusesPlainRequestsToTheSocket) {
   RunningService service;
   ASSERT_EQ(Page(service.port()).Open(), 101) << "the service runs";
+  fs::create_directories(service.data_dir() / "pictures");
+  std::ofstream(service.data_dir() / "pictures" / "a.bmp") << "BM";
+  std::ofstream(service.data_dir() / ".." / "outside.bmp") << "BM";
+  // The data folder and the status are for the service's own pages only.
   struct Case {
     const char* target;
     unsigned status;
+    const char* origin;
+    const char* fetch_site;
   };
-  const Case cases[] = {{"/", 200}, {"/plugin", 426}, {"/../CMakeLists.txt", 404}, {"/missing.html", 404}};
+  const std::string own = "http://127.0.0.1:" + std::to_string(service.port());
+  const Case cases[] = {
+      {"/", 200, nullptr, nullptr},
+      {"/plugin", 426, nullptr, nullptr},
+      {"/../CMakeLists.txt", 404, nullptr, nullptr},
+      {"/missing.html", 404, nullptr, nullptr},
+      {"/data/pictures/a.bmp", 200, nullptr, "same-origin"},
+      {"/data/pictures/a.bmp", 200, own.c_str(), nullptr},
+      {"/data/pictures/a.bmp", 403, "http://evil.test", nullptr},
+      {"/data/pictures/a.bmp", 403, nullptr, "cross-site"},
+      {"/data/../outside.bmp", 404, nullptr, nullptr},
+      {"/data/", 404, nullptr, nullptr},
+      {"/status", 200, nullptr, "same-origin"},
+      {"/status", 403, "http://evil.test", nullptr},
+  };
   for (const Case& c : cases) {
     net::io_context ioc;
     beast::tcp_stream stream(ioc);
     stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service.port())));
     http::request<http::empty_body> request(http::verb::get, c.target, 11);
     request.set(http::field::host, "127.0.0.1:" + std::to_string(service.port()));
+    if (c.origin) request.set(http::field::origin, c.origin);
+    if (c.fetch_site) request.set("Sec-Fetch-Site", c.fetch_site);
     http::write(stream, request);
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
     http::read(stream, buffer, response);
-    EXPECT_EQ(response.result_int(), c.status) << c.target;
+    EXPECT_EQ(response.result_int(), c.status) << c.target << " from " << (c.origin ? c.origin : "no origin");
+    if (std::string(c.target) == "/status" && c.status == 200) {
+      const Json::Value status = Parse(response.body());
+      EXPECT_EQ(status["maxPages"], 3) << response.body();
+      EXPECT_EQ(status["origins"][0], own) << response.body();
+    }
   }
   service.Stop(SIGTERM);
 }

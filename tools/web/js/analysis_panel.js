@@ -3,6 +3,7 @@
 // method, and select, show, colour, delete and read back a shape.
 import { actionRow, el, labelled, panel, runCall, show, statusLine, textInput } from './ui.js';
 import { FRAME } from './modes.js';
+import { shapeTools } from './shape_tools.js';
 
 // What each tool sends: the page's shape type, marked name and data key.
 const SHAPE_KINDS = {
@@ -12,7 +13,7 @@ const SHAPE_KINDS = {
 };
 
 const TOOLS = [
-  [null, 'Select views'], ['line', 'Line'], ['rect', 'Rectangle'], ['polygon', 'Polygon'], ['clip', 'Clip region'],
+  [null, 'Select'], ['line', 'Line'], ['rect', 'Rectangle'], ['polygon', 'Polygon'], ['clip', 'Clip region'],
 ];
 
 export class AnalysisPanel {
@@ -24,22 +25,26 @@ export class AnalysisPanel {
     this.eventName = textInput('eventName', 'CrossRegionDetection');
     this.drawStatus = statusLine('CreateMainVideoAnalyseShape');
     this.clipStatus = statusLine('RegionClip');
-    this.shapeList = el('select', { name: 'shape', size: '4', 'data-shape-list': '' });
+    this.shapeList = el('select', { name: 'shape', size: '4', 'data-shape-list': '', 'aria-label': 'Shapes' });
     this.shapeStatus = statusLine('shape');
-    this.colour = el('input', { type: 'color', name: 'colour', value: '#ff3b30' });
+    this.colour = el('input', { type: 'color', name: 'colour', value: '#ff3b30', 'aria-label': 'Shape colour' });
     this.config = el('pre', { class: 'config', 'data-config': '' });
     this.enabled = el('span', { class: 'badge' }, 'module off');
 
     const toolButtons = TOOLS.map(([tool, label]) => el('button', {
-      type: 'button', class: tool === null ? 'tool active' : 'tool', 'data-tool': tool ?? 'none',
+      type: 'button', class: tool === null ? 'tool active' : 'tool', 'data-tool': tool ?? 'none', 'aria-pressed': String(tool === null),
+      'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
       onclick: (event) => {
-        for (const b of toolButtons) b.classList.toggle('active', b === event.currentTarget);
+        for (const b of toolButtons) {
+          b.classList.toggle('active', b === event.currentTarget);
+          b.setAttribute('aria-pressed', String(b === event.currentTarget));
+        }
         onTool(tool);
       },
     }, label));
 
     const shapeCall = (label, method, params, describe) => el('button', {
-      type: 'button', 'data-action': label.toLowerCase().replace(/ /g, '-'),
+      type: 'button', 'data-action': label.toLowerCase().replace(/ /g, '-'), 'aria-label': `${label} the picked shape`,
       onclick: async () => {
         const shapeID = this.selectedShape();
         if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
@@ -47,12 +52,12 @@ export class AnalysisPanel {
         if (method === 'GetVideoAnalyseShapeConfigData' && result !== undefined) this.config.textContent = result;
       },
     }, label);
-    const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it (false)']);
+    const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
 
     this.element = panel('Analysis',
       el('div', { class: 'row' },
         el('button', { type: 'button', 'data-action': 'analysis-on', onclick: () => this.enable(true) }, 'Enable module'),
-        el('button', { type: 'button', 'data-action': 'analysis-off', onclick: () => this.enable(false) }, 'Disable'),
+        el('button', { type: 'button', 'data-action': 'analysis-off', onclick: () => this.enable(false) }, 'Disable module'),
         this.enabled),
       (this.enableStatus = statusLine('EnableVideoAnalyseModule')),
       labelled('Event name', this.eventName),
@@ -71,12 +76,15 @@ export class AnalysisPanel {
         shapeCall('Set colour', 'SetVideoAnalyseShapeColor', () => this.colourParams(), done('colour set'))),
       el('div', { class: 'row' }, this.shapeStatus),
       this.config,
-      actionRow(client, { label: 'Delete all shapes', method: 'DeleteAllVideoAnalyseShape', name: 'delete-all' }));
+      actionRow(client, { label: 'Delete all shapes', method: 'DeleteAllVideoAnalyseShape', name: 'delete-all' }),
+      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'clear-clip', onclick: () => this.clearClip() }, 'Clear clip region')),
+      el('details', { class: 'more' }, el('summary', {}, 'More shape tools'),
+        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView })));
   }
 
   enable(flag) {
     return runCall(this.client, this.enableStatus, 'EnableVideoAnalyseModule', { flag },
-      (ok) => (ok ? [true, flag ? 'analysis module enabled' : 'analysis module disabled'] : [false, 'the device refused it (false)']));
+      (ok) => (ok ? [true, flag ? 'analysis module enabled' : 'analysis module disabled'] : [false, 'the device refused it']));
   }
 
   selectedShape() {
@@ -96,14 +104,28 @@ export class AnalysisPanel {
     return runCall(this.client, this.drawStatus, 'CreateMainVideoAnalyseShape', {
       winID: this.currentView(), eventName: this.eventName.value, shapeType, makedName,
       data: JSON.stringify({ [makedName]: points }), param: '',
-    }, (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created (0): enable the module first']));
+    }, (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first']));
   }
 
   clip([[x1, y1], [x2, y2]]) {
     return runCall(this.client, this.clipStatus, 'RegionClip', {
       width: FRAME.width, height: FRAME.height,
       left: Math.min(x1, x2), top: Math.min(y1, y2), right: Math.max(x1, x2), buttom: Math.max(y1, y2),
-    }, (r) => (r === 0 ? [true, 'clip region set'] : [false, `no clip region (${r}): start live video on this view first`]));
+    }, (r) => (r === 0 ? [true, 'clip region set'] : [false, 'no clip region: start live video on this view first']));
+  }
+
+  clearClip() {
+    // A clip region of no size releases the one drawn; the plug-in answers
+    // that no new one was made.
+    return runCall(this.client, this.clipStatus, 'RegionClip', { width: 0, height: 0, left: 0, top: 0, right: 0, buttom: 0 },
+      () => [true, 'clip region cleared']);
+  }
+
+  // A shape clicked on the view: picked in the list and selected.
+  pickShape(number) {
+    this.shapeList.value = String(number);
+    return runCall(this.client, this.shapeStatus, 'SelectVideoAnalyseShape', { shapeID: number, flag: true },
+      (ok) => (ok ? [true, `shape #${number} selected`] : [false, 'the device refused it']));
   }
 
   update(state) {

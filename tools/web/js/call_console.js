@@ -14,15 +14,15 @@ export class CallConsole {
   constructor(client) {
     this.client = client;
     this.methods = new Map();
-    this.picker = el('select', { name: 'method', 'data-console-method': '', onchange: () => this.pick() });
+    this.picker = el('select', { name: 'method', 'data-console-method': '', 'aria-label': 'Method to call', onchange: () => this.pick() });
     this.signature = el('code', { class: 'signature' });
-    this.params = el('textarea', { name: 'params', rows: '6', spellcheck: 'false', 'data-console-params': '' });
+    this.params = el('textarea', { name: 'params', rows: '6', spellcheck: 'false', 'data-console-params': '', 'aria-label': 'Parameters as JSON' });
     this.reply = el('pre', { class: 'reply', 'data-console-reply': '' });
     this.status = statusLine('console');
     this.element = panel('Call console',
       el('div', { class: 'row' }, this.picker, this.signature),
       this.params,
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'console-call', onclick: () => this.call() }, 'Call'), this.status),
+      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'console-call', 'aria-label': 'Call the method', onclick: () => this.call() }, 'Call'), this.status),
       this.reply);
     show(this.status, null, 'open the session to list the methods');
   }

@@ -1,46 +1,26 @@
-// The event log: every page event, newest first, with its typed arguments.
+// The event log: every page event, newest first, in words with its
+// arguments named.
 import { el, panel } from './ui.js';
+import { eventInWords } from './event_words.js';
 
 const MAX_ENTRIES = 300;
 
-// The type of a plain JSON argument as the event record carried it.
-// Texts that hold JSON are shown on one line, so that messages stay short.
-function compactJson(text) {
-  const trimmed = text.trim();
-  if (!trimmed.startsWith('{') && !trimmed.startsWith('[')) return text;
-  try {
-    return JSON.stringify(JSON.parse(trimmed));
-  } catch {
-    return text;
-  }
-}
-
-export function typedArgument(value) {
-  if (value === null) return ['null', 'null'];
-  if (typeof value === 'boolean') return ['bool', String(value)];
-  if (typeof value === 'number') return [Number.isInteger(value) ? 'int' : 'real', String(value)];
-  if (typeof value === 'string') return ['text', `"${compactJson(value)}"`];
-  return ['json', JSON.stringify(value)];
-}
-
 export class EventLog {
   constructor() {
-    this.list = el('ol', { class: 'events', 'data-event-log': '', reversed: true });
+    this.list = el('ol', { class: 'events', 'data-event-log': '', reversed: true, 'aria-label': 'Page events, newest first' });
     this.count = 0;
     this.element = panel('Events',
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'clear-events', onclick: () => this.list.replaceChildren() }, 'Clear')),
+      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'clear-events', 'aria-label': 'Clear the event log', onclick: () => this.list.replaceChildren() }, 'Clear')),
       this.list);
   }
 
   add({ event, args }) {
     ++this.count;
     const time = new Date().toTimeString().slice(0, 8);
-    const argumentNodes = (args || []).map((value) => {
-      const [type, text] = typedArgument(value);
-      return el('span', { class: `arg ${type}` }, el('i', {}, type), ' ', text);
-    });
+    const [description, named] = eventInWords(event, args);
+    const argumentNodes = named.map(([name, text]) => el('span', { class: 'arg' }, el('i', {}, name), ' ', text));
     const entry = el('li', { 'data-event': event },
-      el('span', { class: 'time' }, time), ' ', el('b', {}, event), ' ', ...argumentNodes);
+      el('span', { class: 'time' }, time), ' ', el('b', {}, description), ' ', el('code', { class: 'event-name' }, event), ' ', ...argumentNodes);
     this.list.prepend(entry);
     while (this.list.children.length > MAX_ENTRIES) this.list.lastElementChild.remove();
   }

@@ -1,32 +1,53 @@
-// Wires the page: one protocol client, the panels around the view area, the
-// event log and the call console.
+// Wires the page: one protocol client and its connection state, the panels
+// around the view area, the event log and the call console.
 import { ProtocolClient } from './protocol.js';
+import { ConnectionMonitor } from './connection.js';
 import { ViewRenderer } from './view.js';
 import { SessionPanel } from './session_panel.js';
 import { LivePanel } from './live_panel.js';
+import { liveToolsPanel } from './live_tools.js';
+import { filesPanel } from './files_panel.js';
 import { PlaybackPanel } from './playback_panel.js';
 import { AnalysisPanel } from './analysis_panel.js';
 import { EventLog } from './event_log.js';
 import { CallConsole } from './call_console.js';
+import { activeSettings, onDisplayChange } from './display_settings.js';
 import { el, runCall, statusLine } from './ui.js';
 
 const client = new ProtocolClient(`ws://${location.host}/plugin`);
 const events = new EventLog();
 const callConsole = new CallConsole(client);
-const live = new LivePanel(client);
+let state = null;
+const live = new LivePanel(client, { viewState: () => state });
 const playback = new PlaybackPanel(client);
 const session = new SessionPanel(client, { onOpened: (methods) => callConsole.setMethods(methods) });
-let state = null;
+const monitor = new ConnectionMonitor(client, {
+  onBack: async () => {
+    playback.reset();
+    await session.restore();
+  },
+});
 
 const viewStatus = statusLine('host.selectView');
+const settingsLine = el('p', { class: 'settings-line', 'data-active-settings': '', 'aria-live': 'polite' });
 const view = new ViewRenderer(document.querySelector('#view-area'), {
   onSelect: (index) => runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]),
   onDrawn: (tool, points) => analysis.drawn(tool, points),
   onLeaveFullscreen: () => live.leaveFullscreen(),
+  onShape: (number) => analysis.pickShape(number),
 });
 const analysis = new AnalysisPanel(client, {
   onTool: (tool) => view.setTool(tool),
   currentView: () => (state ? state.currentView : 0),
+});
+
+const showSettings = () => {
+  const words = activeSettings();
+  settingsLine.textContent = words.length ? `In force: ${words.join(' · ')}` : 'In force: the default display';
+};
+onDisplayChange(() => {
+  showSettings();
+  view.render();
 });
 
 client.on('event', (event) => {
@@ -37,14 +58,19 @@ client.on('viewState', (next) => {
   state = next;
   view.update(next);
   session.update(next);
+  live.update(next);
   analysis.update(next);
   document.querySelector('#view-summary').textContent =
     `split ${next.split} · current view ${next.currentView + 1}${next.fullscreen ? ' · full screen' : ''}`;
 });
 
-document.querySelector('#controls').append(session.element, live.element);
+document.querySelector('header').append(monitor.element);
+document.querySelector('#controls').append(session.element, live.element, liveToolsPanel(client, {
+  currentPlayer: () => (state && state.players ? state.players[String(state.currentView)] || 0 : 0),
+}));
 document.querySelector('#playback').append(playback.element);
-document.querySelector('#side').append(analysis.element, events.element);
-document.querySelector('#view-panel').append(el('div', { class: 'row' }, viewStatus, live.leaveStatus));
+document.querySelector('#side').append(analysis.element, events.element, filesPanel(client));
+document.querySelector('#view-panel').append(settingsLine, el('div', { class: 'row' }, viewStatus, live.leaveStatus));
 document.querySelector('#console').append(callConsole.element);
-session.connect();
+showSettings();
+monitor.start();

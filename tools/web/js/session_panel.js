@@ -1,13 +1,25 @@
 // The session panel: page type, device address and account, log in and
-// out.  Opening the session connects to the service first when needed.
+// out.  Opening the session connects to the service first when needed;
+// after the service comes back, the session is opened again and the device
+// logged in again with what the person typed.
 import { el, labelled, numberInput, panel, runCall, show, statusLine, textInput } from './ui.js';
 
 const LOGIN_RESULTS = {
   0: [true, 'logged in'],
-  [-1]: [false, 'login refused: wrong password (-1)'],
-  [-2]: [false, 'login refused: unknown user (-2)'],
-  [-3]: [false, 'login refused: no device address or port (-3)'],
+  [-1]: [false, 'login refused: wrong password'],
+  [-2]: [false, 'login refused: unknown user'],
+  [-3]: [false, 'login refused: no device address or port'],
 };
+
+const ADDRESS = /^(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)$|^[a-z0-9](?:[a-z0-9.-]*[a-z0-9])?$/i;
+
+// Why the login fields cannot be sent, or nothing.
+function loginProblem({ ip, port, username }) {
+  if (!ADDRESS.test(ip)) return 'the device address is an IPv4 address or a host name';
+  if (!Number.isInteger(port) || port < 1 || port > 65535) return 'the port is a whole number from 1 to 65535';
+  if (username === '') return 'type a user name';
+  return null;
+}
 
 export class SessionPanel {
   // `onOpened(methods)` once the session is open.
@@ -15,56 +27,51 @@ export class SessionPanel {
     this.client = client;
     this.onOpened = onOpened;
     this.opened = false;
+    this.loggedIn = false;
+    this.published = new Set();
     this.inputs = {
-      pageType: textInput('pageType', 'web3.0'),
-      ip: textInput('ip', '192.168.1.108'),
-      port: numberInput('port', 37777, { min: 0, max: 65535 }),
+      pageType: el('select', { name: 'pageType' }, el('option', { value: 'web3.0' }, 'web3.0'), el('option', { value: 'web2.0' }, 'web2.0')),
+      ip: textInput('ip', '192.168.1.108', { autocomplete: 'off' }),
+      port: numberInput('port', 37777, { min: 1, max: 65535 }),
       username: textInput('username', 'admin', { autocomplete: 'username' }),
       password: el('input', { type: 'password', name: 'password', value: 'admin', autocomplete: 'current-password' }),
     };
-    this.connection = statusLine('connection');
     this.openStatus = statusLine('session.open');
     this.loginStatus = statusLine('LoginDeviceEx');
     this.logoutStatus = statusLine('host.logout');
-    this.loggedIn = el('span', { class: 'badge', 'data-logged-in': 'false' }, 'logged out');
-    show(this.connection, null, 'not connected');
+    this.badge = el('span', { class: 'badge', 'data-logged-in': 'false' }, 'logged out');
     client.on('close', () => {
       this.opened = false;
-      show(this.connection, false, 'the connection to the service closed; reload the page');
+      this.badge.textContent = 'unknown: the service is away';
+      this.badge.dataset.loggedIn = 'false';
+      this.badge.classList.remove('on');
     });
+    const loginForm = el('form', {
+      'aria-label': 'Device login',
+      onsubmit: (event) => {
+        event.preventDefault();
+        this.login();
+      },
+    },
+    labelled('Device address', this.inputs.ip),
+    labelled('Port', this.inputs.port),
+    labelled('User', this.inputs.username),
+    labelled('Password', this.inputs.password),
+    el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': 'login' }, 'Log in'), this.loginStatus));
     this.element = panel('Session',
-      el('div', { class: 'row' }, el('span', {}, 'Service: '), this.connection),
       labelled('Page type', this.inputs.pageType),
       el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'open-session', onclick: () => this.open() }, 'Open session'), this.openStatus),
-      labelled('Device address', this.inputs.ip),
-      labelled('Port', this.inputs.port),
-      labelled('User', this.inputs.username),
-      labelled('Password', this.inputs.password),
-      el('div', { class: 'row' },
-        el('button', { type: 'button', 'data-action': 'login', onclick: () => this.login() }, 'Log in'), this.loginStatus),
+      loginForm,
       el('div', { class: 'row' },
         el('button', { type: 'button', 'data-action': 'logout', onclick: () => this.logout() }, 'Log out'), this.logoutStatus),
-      el('div', { class: 'row' }, el('span', {}, 'Device: '), this.loggedIn));
-  }
-
-  async connect() {
-    if (this.client.connected) return true;
-    show(this.connection, null, 'connecting…');
-    try {
-      await this.client.connect();
-      show(this.connection, true, `connected to ${this.client.url}`);
-      return true;
-    } catch (error) {
-      show(this.connection, false, `cannot connect: ${error.message}`);
-      return false;
-    }
+      el('div', { class: 'row' }, el('span', {}, 'Device: '), this.badge));
   }
 
   // Opens the session once per connection, then creates the view.
   async open() {
     if (this.opened) return true;
-    if (!(await this.connect())) {
-      show(this.openStatus, false, 'not connected to the service');
+    if (!this.client.connected) {
+      show(this.openStatus, false, 'the service is not connected; see the state at the top');
       return false;
     }
     const pageType = this.inputs.pageType.value;
@@ -73,28 +80,47 @@ export class SessionPanel {
     if (result === undefined) return false;
     this.opened = true;
     this.inputs.pageType.disabled = true;
+    this.published = new Set(result.methods.map((m) => m.name));
+    const live = this.published.has('LoginDeviceEx');
     await runCall(this.client, this.openStatus, 'session.createView', {},
-      () => [true, `open as ${pageType}: ${result.methods.length} methods published, view created`]);
+      () => (live ? [true, `open as ${pageType}: ${result.methods.length} methods published, view created`]
+        : [false, `open as ${pageType}: ${result.methods.length} methods published, none for live video; reload and use web3.0`]));
     this.onOpened(result.methods);
     return true;
   }
 
   async login() {
-    if (!(await this.open())) return show(this.loginStatus, false, 'open the session first');
     const i = this.inputs;
-    await runCall(this.client, this.loginStatus, 'LoginDeviceEx', {
-      ip: i.ip.value, port: Number(i.port.value), username: i.username.value, password: i.password.value, specCap: 0,
-    }, (r) => LOGIN_RESULTS[r] || [false, `login failed (${r})`]);
+    const fields = { ip: i.ip.value.trim(), port: Number(i.port.value), username: i.username.value, password: i.password.value, specCap: 0 };
+    const problem = loginProblem(fields);
+    if (problem) return show(this.loginStatus, false, problem);
+    if (!(await this.open())) return show(this.loginStatus, false, 'the session could not be opened; see above');
+    if (!this.published.has('LoginDeviceEx')) return show(this.loginStatus, false, `page type ${i.pageType.value} has no login; reload and use web3.0`);
+    const result = await runCall(this.client, this.loginStatus, 'LoginDeviceEx', fields,
+      (r) => LOGIN_RESULTS[r] || [false, `login failed (${r})`]);
+    if (result === 0) this.loggedIn = true;
+    return result;
   }
 
   async logout() {
-    await runCall(this.client, this.logoutStatus, 'host.logout', {},
-      (was) => (was ? [true, 'logged out'] : [false, 'was not logged in']));
+    const was = await runCall(this.client, this.logoutStatus, 'host.logout', {},
+      (r) => (r ? [true, 'logged out'] : [false, 'was not logged in']));
+    if (was !== undefined) this.loggedIn = false;
+  }
+
+  // After the service came back: the same session as before.
+  async restore() {
+    const wasLoggedIn = this.loggedIn;
+    if (!this.inputs.pageType.disabled) return;
+    show(this.openStatus, null, 'the service is back: opening the session again…');
+    if (!(await this.open())) return;
+    if (wasLoggedIn) await this.login();
   }
 
   update(state) {
-    this.loggedIn.textContent = state.loggedIn ? 'logged in' : 'logged out';
-    this.loggedIn.dataset.loggedIn = String(Boolean(state.loggedIn));
-    this.loggedIn.classList.toggle('on', Boolean(state.loggedIn));
+    this.loggedIn = Boolean(state.loggedIn);
+    this.badge.textContent = state.loggedIn ? 'logged in' : 'logged out';
+    this.badge.dataset.loggedIn = String(Boolean(state.loggedIn));
+    this.badge.classList.toggle('on', Boolean(state.loggedIn));
   }
 }

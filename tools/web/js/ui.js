@@ -27,7 +27,7 @@ export function show(status, ok, text) {
 // The usual reading of a reply: true and non-negative numbers succeed.
 export function plainOutcome(result) {
   if (result === true) return [true, 'done'];
-  if (result === false) return [false, 'the device refused it (false)'];
+  if (result === false) return [false, 'the plug-in or the device refused it'];
   if (typeof result === 'number') return [result >= 0, `returned ${result}`];
   if (typeof result === 'string') return [true, result === '' ? 'returned an empty text' : `returned ${result}`];
   return [true, `returned ${JSON.stringify(result)}`];
@@ -43,10 +43,69 @@ export async function runCall(client, status, method, params, describe = plainOu
     show(status, ok, text);
     return result;
   } catch (error) {
-    const code = error.code !== null && error.code !== undefined ? ` (error ${error.code})` : '';
-    show(status, false, `${method} failed: ${error.message}${code}`);
+    show(status, false, callErrorText(method, error));
     return undefined;
   }
+}
+
+// A failed call in words: why the service or the plug-in said no.
+export function callErrorText(method, error) {
+  const reasons = {
+    [-32601]: `this page type does not publish ${method}; reopen the session as web3.0`,
+    [-32602]: `the values do not fit ${method}: ${error.message}`,
+    [-32000]: `the plug-in failed inside ${method}: ${error.message}`,
+    [-32001]: 'open the session first',
+    [-32603]: `${method} got no answer from the plug-in`,
+  };
+  return reasons[error.code] || `${method} failed: ${error.message}`;
+}
+
+// A true/false reply: `done` on true, `refused` (the likely reason) on false.
+export const yesNo = (done, refused) => (ok) => (ok ? [true, done] : [false, refused]);
+
+// A form for one method: labelled fields, a button named for what it does,
+// Enter in any field sends it.  `check(values)` returns a reason to refuse
+// before calling, or nothing; `params(values)` builds the call's params.
+export function methodForm(client, { label, method, name, fields = [], check, params, describe, after, status }) {
+  const shown = status || statusLine(name || method);
+  const inputs = {};
+  const fieldNodes = fields.map((field) => {
+    const input = fieldInput(field);
+    inputs[field.key] = input;
+    return labelled(field.label, input);
+  });
+  const read = () => Object.fromEntries(Object.entries(inputs).map(([key, input]) => [key, valueOf(input)]));
+  const send = async (event) => {
+    if (event) event.preventDefault();
+    const values = read();
+    const problem = check ? check(values) : null;
+    if (problem) return show(shown, false, problem);
+    const result = await runCall(client, shown, method, params ? params(values) : values, describe);
+    if (after && result !== undefined) after(result, values);
+    return result;
+  };
+  const form = el('form', { class: 'method-form', 'data-form': name || method, 'aria-label': label, onsubmit: send },
+    ...fieldNodes,
+    el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': name || method }, label), shown));
+  form.inputs = inputs;
+  form.send = send;
+  return form;
+}
+
+function fieldInput({ key, kind = 'text', value = '', options, min, max }) {
+  if (kind === 'bool') return el('input', { type: 'checkbox', name: key, checked: Boolean(value) });
+  if (kind === 'select') {
+    return el('select', { name: key }, options.map(([v, text]) => el('option', { value: String(v), selected: v === value }, text)));
+  }
+  const type = kind === 'number' ? 'number' : kind === 'datetime' ? 'datetime-local' : 'text';
+  return el('input', { type, name: key, value: String(value), min, max, step: kind === 'datetime' ? '1' : undefined });
+}
+
+function valueOf(input) {
+  if (input.type === 'checkbox') return input.checked;
+  if (input.type === 'number') return input.value === '' ? NaN : Number(input.value);
+  if (input.tagName === 'SELECT' && /^-?\d+$/.test(input.value)) return Number(input.value);
+  return input.value;
 }
 
 // A button with its own status line; `params` is read when clicked.

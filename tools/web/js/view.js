@@ -5,6 +5,8 @@
 import { el } from './ui.js';
 import { FRAME } from './modes.js';
 import { clipRectangle, figuresOf, rgb } from './geometry.js';
+import { display } from './display_settings.js';
+import { clockText, drawTestPicture } from './test_picture.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -31,9 +33,11 @@ function figureNode({ kind, points }, attributes) {
 export class ViewRenderer {
   // `onSelect(view)` when a window is clicked; `onDrawn(tool, points)` when
   // a figure is finished on the current view.
-  constructor(root, { onSelect, onDrawn, onLeaveFullscreen }) {
+  // `onShape(number)` when a shape is clicked with no drawing tool.
+  constructor(root, { onSelect, onDrawn, onLeaveFullscreen, onShape }) {
     this.root = root;
     this.onSelect = onSelect;
+    this.onShape = onShape;
     this.onDrawn = onDrawn;
     this.onLeaveFullscreen = onLeaveFullscreen;
     this.state = null;
@@ -45,8 +49,12 @@ export class ViewRenderer {
       el('button', { type: 'button', 'data-action': 'leave-fullscreen', onclick: () => this.onLeaveFullscreen() }, 'Leave full screen'));
     root.append(this.banner, this.grid, this.hint);
     document.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') this.cancelDraft();
+      if (event.key !== 'Escape') return;
+      if (this.draft) this.cancelDraft();
+      else if (this.state && this.state.fullscreen) this.onLeaveFullscreen();
     });
+    // The pictures' clocks run.
+    setInterval(() => this.drawPictures(), 1000);
     this.render();
   }
 
@@ -79,6 +87,16 @@ export class ViewRenderer {
     const columns = Math.max(1, Math.round(Math.sqrt(state.split)));
     this.grid.style.gridTemplateColumns = `repeat(${columns}, 1fr)`;
     for (let view = 0; view < state.split; ++view) this.grid.append(this.windowNode(view));
+    this.drawPictures();
+  }
+
+  drawPictures() {
+    const time = clockText();
+    for (const canvas of this.grid.querySelectorAll('canvas[data-picture]')) {
+      const view = Number(canvas.dataset.picture);
+      drawTestPicture(canvas, { channel: display.channels[view] ?? '?', view: view + 1, time },
+        { ...display, enlarge: display.enlarge && view === this.state.currentView });
+    }
   }
 
   hintText() {
@@ -96,18 +114,35 @@ export class ViewRenderer {
     const player = state.players ? state.players[String(view)] : undefined;
     const current = view === state.currentView;
     const label = player ? `▶ playing · player ${player}` : 'no video';
+    const recording = display.recordingView === view && player;
+    const talking = display.talk && current;
     const node = el('div', {
       class: `window${current ? ' current' : ''}${player ? ' playing' : ''}`,
       'data-view': String(view),
       'data-player': player ? String(player) : '',
-    }, el('div', { class: 'window-label' }, el('b', {}, `View ${view + 1}`), ' ', el('span', { class: 'player-state' }, label)));
-    const drawing = svg('svg', { viewBox: `0 0 ${FRAME.width} ${FRAME.height}`, preserveAspectRatio: 'none', class: 'drawing' });
+      tabindex: '0',
+      role: 'button',
+      'aria-pressed': String(current),
+      'aria-label': `View ${view + 1}: ${player ? `playing channel ${display.channels[view] ?? '?'}` : 'no video'}` +
+        `${recording ? ', recording' : ''}${current ? ', current view' : ''}`,
+      onkeydown: (event) => {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        event.preventDefault();
+        this.focusAfter = view;
+        this.onSelect(view);
+      },
+    }, el('div', { class: 'window-label' }, el('b', {}, `View ${view + 1}`), ' ', el('span', { class: 'player-state' }, label),
+      recording ? el('span', { class: 'indicator rec', 'data-indicator': 'recording' }, 'REC') : null,
+      talking ? el('span', { class: 'indicator talk', 'data-indicator': 'talk' }, 'TALK') : null));
+    if (player) node.append(el('canvas', { class: 'picture', 'data-picture': String(view), 'aria-hidden': 'true' }));
+    const drawing = svg('svg', { viewBox: `0 0 ${FRAME.width} ${FRAME.height}`, preserveAspectRatio: 'none', class: 'drawing', 'aria-hidden': 'true' });
     this.drawOverlay(drawing, view);
     this.drawAnalysis(drawing, view);
     this.drawClip(drawing, view);
     if (current) this.drawDraft(drawing);
     node.append(drawing);
     this.wireMouse(node, drawing, view);
+    if (this.focusAfter === view) requestAnimationFrame(() => node.focus());
     return node;
   }
 
@@ -136,7 +171,8 @@ export class ViewRenderer {
       for (const figure of figures) group.append(figureNode(figure, {}));
       if (figures.length > 0) {
         const [x, y] = figures[0].points[0];
-        const label = svg('text', { x: x + 4, y: Math.max(18, y - 6) });
+        // Below the view's own label in the top left corner.
+        const label = svg('text', { x: x + 4, y: Math.max(64, y - 6) });
         label.textContent = `#${number} ${shape.markedName}`;
         group.append(label);
       }
@@ -176,7 +212,8 @@ export class ViewRenderer {
         return;
       }
       if (!this.tool) {
-        this.onSelect(view);
+        const shape = event.target.closest && event.target.closest('[data-shape]');
+        if (shape) this.onShape(Number(shape.dataset.shape));
         return;
       }
       event.preventDefault();
