@@ -24,9 +24,9 @@ namespace Shimwell {
 // What the host saw of one page event, copied during the call.
 struct FiredEvent {
   std::string name;
-  bool null_array = false;               // the records came as a null pointer
-  std::vector<std::uint32_t> kinds;      // each record's kind
-  std::vector<std::string> values;       // each record's value as text; "<null>" for no text
+  bool null_array = false;           // the records came as a null pointer
+  std::vector<std::uint32_t> kinds;  // each record's kind
+  std::vector<std::string> values;   // each record's value as text; "<null>" for no text
 };
 
 class FakeHost {
