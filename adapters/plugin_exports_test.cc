@@ -8,6 +8,7 @@
 #include "host/host_context.h"
 #include "platform/platform.h"
 
+namespace Shimwell {
 namespace {
 
 using OrvikComponentInterface::HostContext;
@@ -109,3 +110,4 @@ TEST_F(OrderTestPlugin, CheckAndClearModuleChangeNothing) {
 }
 
 }  // namespace
+}  // namespace Shimwell

@@ -5,8 +5,10 @@
 #define SHIMWELL_HOST_PAIR_H_
 
 #include <cstddef>
+#include <utility>
 
 #include "runtime/delegate.h"
+#include "runtime/shared_ptr.h"
 
 namespace OrvikComponentInterface {
 
@@ -23,6 +25,14 @@ template <typename R, typename... Params, typename... Args>
 R CallPair(const Pair<R, Params...>& pair, Args&&... args) {
   if (pair.empty()) return R();
   return pair(std::forward<Args>(args)...);
+}
+
+// Calls pair `member` of `set`.  A set not held, like an unbound pair, gives
+// the result type's zero value (0, false, null, a zeroed record).
+template <class Set, typename R, typename... Params, typename... Args>
+R CallSet(const Foundation::CSharedPtr<Set>& set, Pair<R, Params...> Set::*member, Args&&... args) {
+  if (!set) return R();
+  return CallPair(set.get()->*member, std::forward<Args>(args)...);
 }
 
 }  // namespace OrvikComponentInterface

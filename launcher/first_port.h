@@ -1,5 +1,5 @@
-#ifndef LAUNCHER_FIRST_PORT_H_
-#define LAUNCHER_FIRST_PORT_H_
+#ifndef SHIMWELL_LAUNCHER_FIRST_PORT_H_
+#define SHIMWELL_LAUNCHER_FIRST_PORT_H_
 
 #include <string>
 
@@ -18,4 +18,4 @@ int PortAfter(int port, int steps);
 
 }  // namespace Wharfgate
 
-#endif  // LAUNCHER_FIRST_PORT_H_
+#endif  // SHIMWELL_LAUNCHER_FIRST_PORT_H_

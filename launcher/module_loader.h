@@ -1,5 +1,5 @@
-#ifndef LAUNCHER_MODULE_LOADER_H_
-#define LAUNCHER_MODULE_LOADER_H_
+#ifndef SHIMWELL_LAUNCHER_MODULE_LOADER_H_
+#define SHIMWELL_LAUNCHER_MODULE_LOADER_H_
 
 #include <map>
 #include <string>
@@ -37,4 +37,4 @@ class ModuleLoader {
 
 }  // namespace Wharfgate
 
-#endif  // LAUNCHER_MODULE_LOADER_H_
+#endif  // SHIMWELL_LAUNCHER_MODULE_LOADER_H_

@@ -1,5 +1,5 @@
-#ifndef LAUNCHER_SERVICE_MODULE_H_
-#define LAUNCHER_SERVICE_MODULE_H_
+#ifndef SHIMWELL_LAUNCHER_SERVICE_MODULE_H_
+#define SHIMWELL_LAUNCHER_SERVICE_MODULE_H_
 
 // The exports the launcher calls in a service module, looked up by these
 // undecorated names.  A module declares them as
@@ -23,4 +23,4 @@ constexpr char kStopHttpSvr[] = "StopHttpSvr";
 
 }  // namespace Wharfgate
 
-#endif  // LAUNCHER_SERVICE_MODULE_H_
+#endif  // SHIMWELL_LAUNCHER_SERVICE_MODULE_H_

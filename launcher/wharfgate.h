@@ -1,5 +1,5 @@
-#ifndef LAUNCHER_WHARFGATE_H_
-#define LAUNCHER_WHARFGATE_H_
+#ifndef SHIMWELL_LAUNCHER_WHARFGATE_H_
+#define SHIMWELL_LAUNCHER_WHARFGATE_H_
 
 #include <string>
 
@@ -15,4 +15,4 @@ int RunWharfgate(const std::string& command_line);
 
 }  // namespace Wharfgate
 
-#endif  // LAUNCHER_WHARFGATE_H_
+#endif  // SHIMWELL_LAUNCHER_WHARFGATE_H_

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_PLATFORM_H_
-#define PLATFORM_PLATFORM_H_
+#ifndef SHIMWELL_PLATFORM_PLATFORM_H_
+#define SHIMWELL_PLATFORM_PLATFORM_H_
 
 // The operating-system calls of the launcher behind one interface: the Win32
 // calls on Windows (platform_win.cc), their POSIX counterparts elsewhere.
@@ -75,4 +75,4 @@ std::string RemoveFileSpec(const std::string& path);
 
 }  // namespace Platform
 
-#endif  // PLATFORM_PLATFORM_H_
+#endif  // SHIMWELL_PLATFORM_PLATFORM_H_

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_POST_TASK_H_
-#define PLATFORM_POST_TASK_H_
+#ifndef SHIMWELL_PLATFORM_POST_TASK_H_
+#define SHIMWELL_PLATFORM_POST_TASK_H_
 
 // What a service module needs to hand work to the launcher's main thread.
 //
@@ -95,4 +95,4 @@ inline bool PostQuit(ThreadId thread) {
 
 }  // namespace Platform
 
-#endif  // PLATFORM_POST_TASK_H_
+#endif  // SHIMWELL_PLATFORM_POST_TASK_H_

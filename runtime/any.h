@@ -59,13 +59,6 @@ class Any {
   PlaceHolder* content = nullptr;
 };
 
-// Returns a copy of the held value as a T.  See any_cast.h for the rules when
-// the held type differs; an empty value throws BadCast.
-template <typename T>
-T AnyCast(const Any& value);
-
 }  // namespace Foundation
-
-#include "runtime/any_cast.h"  // IWYU pragma: export
 
 #endif  // SHIMWELL_RUNTIME_ANY_H_

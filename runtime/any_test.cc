@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include "runtime/any_cast.h"
 #include "runtime/shared_ptr.h"
 
 namespace Foundation {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/any.h"
+#include "runtime/any_cast.h"
 #include "tools/hostsim/host_exception.h"
 
 namespace Foundation {

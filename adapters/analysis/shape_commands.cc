@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "adapters/analysis/video_analyse.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 #include "runtime/format_decimal.h"
 
 namespace Shimwell {

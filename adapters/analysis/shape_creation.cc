@@ -7,7 +7,7 @@
 #include "adapters/analysis/shape_values.h"
 #include "adapters/analysis/shape_vocabulary.h"
 #include "adapters/analysis/video_analyse.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 #include "runtime/any_cast.h"
 #include "runtime/json_text.h"
 

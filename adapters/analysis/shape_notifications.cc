@@ -5,9 +5,9 @@
 #include "adapters/analysis/shape_values.h"
 #include "adapters/analysis/shape_vocabulary.h"
 #include "adapters/analysis/video_analyse.h"
-#include "adapters/live/event_params.h"
-#include "adapters/live/page_event.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/event_params.h"
+#include "adapters/common/page_event.h"
+#include "adapters/common/protocol2.h"
 #include "runtime/json_text.h"
 
 namespace Shimwell {

@@ -1,7 +1,7 @@
 // The video analysis adapter's life: factory, look-ups, signals, publishing.
 #include "adapters/analysis/video_analyse.h"
 
-#include "adapters/live/host_calls.h"
+#include "adapters/common/host_calls.h"
 #include "runtime/com_method.h"
 #include "runtime/module_registry.h"
 
@@ -20,7 +20,7 @@ void CVideoAnalyse::Create(HostContext* host_context, void* /*unused*/) {
 
 void CVideoAnalyse::OnInterfaceInstantiation() {
   LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet, &customerInfoSet,
-                         &liveAdapter);
+                         kLiveAdapterTypeName, &liveAdapter);
   // Whatever the page type; the table keeps the first entry of a name.
   liveAdapter.Join();
 }

@@ -16,7 +16,7 @@
 
 #include <json/value.h>
 
-#include "adapters/live/live_adapter_link.h"
+#include "adapters/common/companion_link.h"
 #include "adapters/live/shimwell.h"
 #include "host/interface_sets.h"
 #include "runtime/shared_ptr.h"
@@ -93,8 +93,8 @@ class CVideoAnalyse {
   Foundation::CSharedPtr<OrvikComponentInterface::IPlayerMgrSet> playerMgrSet;
   Foundation::CSharedPtr<OrvikComponentInterface::IDeviceManagerSet> deviceManagerSet;
   Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet> customerInfoSet;
-  LiveAdapterLink liveAdapter{"VideoAnalyzeConfig",
-                              InboundEventHandler(this, &CVideoAnalyse::OnVideoAnalyzeConfig)};
+  CompanionLink<CShimwell> liveAdapter{"VideoAnalyzeConfig",
+                                       InboundEventHandler(this, &CVideoAnalyse::OnVideoAnalyzeConfig)};
   std::string containerId;
   std::string configText;
   std::string pixelCountName;

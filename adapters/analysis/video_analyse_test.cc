@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/testing/fake_host.h"
 #include "runtime/any.h"
 #include "runtime/shared_ptr.h"
 
@@ -16,39 +17,19 @@ namespace {
 
 using Foundation::Any;
 using Foundation::CSharedPtr;
-using Foundation::EventVariant;
 using namespace OrvikComponentInterface;
-
-// A host that answers look-ups from a map (the sets held empty) and records
-// the page events fired.
-class FakeHost {
- public:
-  FakeHost() {
-    context.QueryObject = fastdelegate::MakeDelegate<&FakeHost::Query>(this);
-    context.FirePageEvent = fastdelegate::MakeDelegate<&FakeHost::Fire>(this);
-    objects[kDisplayMgrSetName] = CSharedPtr<IMultiNodeDisplayMgrSet>();
-    objects[kPlayerMgrSetName] = CSharedPtr<IPlayerMgrSet>();
-    objects[kDeviceManagerSetName] = CSharedPtr<IDeviceManagerSet>();
-    objects[kCustomerInfoSetName] = CSharedPtr<ICustomerInfoSet>();
-  }
-
-  Any Query(const char*, const char* type_name) {
-    const auto found = objects.find(type_name);
-    return found == objects.end() ? Any() : found->second;
-  }
-  void Fire(const char* name, EventVariant*, int) { fired.push_back(name); }
-
-  HostContext context;
-  std::map<std::string, Any> objects;
-  std::vector<std::string> fired;
-};
 
 constexpr char kShapeEvent[] = R"({"event": "VideoAnalyzeConfig", "params": {"markedName": "Polygon"}})";
 
 class AnalysisTest : public ::testing::Test {
  protected:
-  AnalysisTest() : live(new CShimwell(&host.context), [](CShimwell* p) { delete p; }) {
-    host.objects["class Shimwell::CShimwell"] = live;
+  // The sets are held empty.
+  AnalysisTest() : live(Owned(new CShimwell(&host.context))) {
+    host.objects[kDisplayMgrSetName] = CSharedPtr<IMultiNodeDisplayMgrSet>();
+    host.objects[kPlayerMgrSetName] = CSharedPtr<IPlayerMgrSet>();
+    host.objects[kDeviceManagerSetName] = CSharedPtr<IDeviceManagerSet>();
+    host.objects[kCustomerInfoSetName] = CSharedPtr<ICustomerInfoSet>();
+    host.objects[kLiveAdapterTypeName] = live;
   }
 
   FakeHost host;
@@ -74,8 +55,7 @@ struct OtherHandler {
 
 TEST_F(AnalysisTest, DestroyedAdapterLeavesAnotherHandlersEntry) {
   OtherHandler other;
-  AddInboundEventHandler("VideoAnalyzeConfig", live.get(),
-                         InboundEventHandler(&other, &OtherHandler::Handle));
+  live->inbound_events()->Add("VideoAnalyzeConfig", InboundEventHandler(&other, &OtherHandler::Handle));
   auto* analysis = new CVideoAnalyse(&host.context);
   analysis->OnInterfaceInstantiation();
   delete analysis;
@@ -88,8 +68,8 @@ TEST_F(AnalysisTest, DestroyedAdapterLeavesAnotherHandlersEntry) {
 TEST_F(AnalysisTest, EntryStaysInEveryJoinedTableUntilTheAdapterGoes) {
   auto* analysis = new CVideoAnalyse(&host.context);
   analysis->OnInterfaceInstantiation();
-  CSharedPtr<CShimwell> next(new CShimwell(&host.context), [](CShimwell* p) { delete p; });
-  host.objects["class Shimwell::CShimwell"] = next;
+  CSharedPtr<CShimwell> next = Owned(new CShimwell(&host.context));
+  host.objects[kLiveAdapterTypeName] = next;
   analysis->OnInterfaceInstantiation();
 
   live->HandleInboundText(kShapeEvent);
@@ -112,7 +92,7 @@ TEST_F(AnalysisTest, AdapterOutlivingTheHostsLiveReferenceStillCleansUp) {
     delete p;
   });
   CShimwell* raw = counted.get();
-  host.objects["class Shimwell::CShimwell"] = counted;
+  host.objects[kLiveAdapterTypeName] = counted;
   auto* analysis = new CVideoAnalyse(&host.context);
   analysis->OnInterfaceInstantiation();
 

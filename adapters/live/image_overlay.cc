@@ -2,8 +2,8 @@
 // shape, made once and moved whenever its view moves.
 #include <cmath>
 
-#include "adapters/live/host_calls.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/host_calls.h"
+#include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
 namespace Shimwell {

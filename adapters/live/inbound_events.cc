@@ -1,5 +1,5 @@
 // The live-view adapter's inbound Protocol2 events and the page events they fire.
-#include "adapters/live/inbound_event_row.h"
+#include "adapters/common/inbound_event_row.h"
 #include "adapters/live/shimwell.h"
 
 #include <utility>
@@ -19,11 +19,11 @@ ArgSpec Const(std::int32_t value) { return {ArgSpec::kConstInt, nullptr, value};
 ArgSpec ConstText(const char* text) { return {ArgSpec::kConstText, text, 0}; }
 ArgSpec EmptyText() { return {ArgSpec::kEmptyText, nullptr, 0}; }
 
-InboundEventRow Row(const char* inbound, const char* page_event, std::vector<ArgSpec> args) {
+LiveInboundEventRow Row(const char* inbound, const char* page_event, std::vector<ArgSpec> args) {
   return {inbound, page_event, std::move(args), nullptr};
 }
 
-InboundEventRow Own(const char* inbound, void (CShimwell::*handler)(const Json::Value&)) {
+LiveInboundEventRow Own(const char* inbound, void (CShimwell::*handler)(const Json::Value&)) {
   return {inbound, nullptr, {}, handler};
 }
 
@@ -33,8 +33,8 @@ std::vector<ArgSpec> Region() {
 
 }  // namespace
 
-const std::vector<InboundEventRow>& LiveInboundEvents() {
-  static const std::vector<InboundEventRow> rows = {
+const std::vector<LiveInboundEventRow>& LiveInboundEvents() {
+  static const std::vector<LiveInboundEventRow> rows = {
       Row("LocalEnlargingCancelled", "RButtonDown", {Int("state")}),
       Row("SelectedFileInfo", "FileDialogInfo",
           {AfterBackslash("FileName"), Text("FileName"), Text("Accepts")}),

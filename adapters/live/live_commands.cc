@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "adapters/live/host_calls.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/host_calls.h"
+#include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
 namespace Shimwell {

@@ -1,7 +1,7 @@
 // Image adjustment, display modes and the analysis displays of the live view.
 #include <cstddef>
 
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
 namespace Shimwell {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
 namespace Shimwell {

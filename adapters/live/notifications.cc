@@ -3,10 +3,10 @@
 // events whose page event is more than members read into arguments.
 #include <string>
 
-#include "adapters/live/event_params.h"
-#include "adapters/live/host_calls.h"
-#include "adapters/live/page_event.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/event_params.h"
+#include "adapters/common/host_calls.h"
+#include "adapters/common/page_event.h"
+#include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
 namespace Shimwell {
@@ -42,12 +42,12 @@ void CShimwell::WireNotifications() {
   if (adaptorSet) {
     adaptorSet->InboundText = MakeDelegate<&CShimwell::HandleInboundText>(this);
   }
-  const std::vector<InboundEventRow>& rows = LiveInboundEvents();
+  const std::vector<LiveInboundEventRow>& rows = LiveInboundEvents();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const InboundEventHandler handler =
         rows[i].handler != nullptr ? InboundEventHandler(this, rows[i].handler)
                                    : InboundEventHandler(&rowHandlers[i], &InboundEventRowHandler::Fire);
-    AddInboundEventHandler(rows[i].inbound, this, handler);
+    inboundEvents.Add(rows[i].inbound, handler);
   }
   ConnectSignal(hostContext, "CatchOnePicture", MakeDelegate<&CShimwell::OnCatchOnePicture>(this));
   ConnectSignal(hostContext, "videoPlayWinRegionChangeSignal",

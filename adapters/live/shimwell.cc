@@ -1,7 +1,7 @@
 // The live-view adapter's life: factory, interface sets, signals, publishing.
 #include "adapters/live/shimwell.h"
 
-#include "adapters/live/host_calls.h"
+#include "adapters/common/host_calls.h"
 #include "runtime/module_registry.h"
 
 namespace Shimwell {
@@ -10,12 +10,12 @@ using OrvikComponentInterface::HostContext;
 using fastdelegate::MakeDelegate;
 
 CShimwell::CShimwell(HostContext* host_context) : hostContext(host_context) {
-  for (const InboundEventRow& row : LiveInboundEvents()) rowHandlers.emplace_back(hostContext, &row);
+  for (const LiveInboundEventRow& row : LiveInboundEvents()) rowHandlers.emplace_back(hostContext, &row);
   ConnectStartSignals(hostContext, this);
 }
 
 void CShimwell::Create(HostContext* host_context, void* /*unused*/) {
-  RegisterAdapter<CShimwell>(host_context, "class Shimwell::CShimwell");
+  RegisterAdapter<CShimwell>(host_context, kLiveAdapterTypeName);
 }
 
 void CShimwell::OnInterfaceInstantiation() {

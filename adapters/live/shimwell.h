@@ -10,15 +10,13 @@
 #define SHIMWELL_ADAPTERS_LIVE_SHIMWELL_H_
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <json/value.h>
 
-#include "adapters/live/inbound_event_handler.h"
-#include "adapters/live/inbound_event_row.h"
+#include "adapters/common/inbound_event_row.h"
+#include "adapters/common/inbound_event_table.h"
 #include "host/interface_sets.h"
 #include "runtime/shared_ptr.h"
 
@@ -26,17 +24,13 @@ namespace Shimwell {
 
 class CShimwell;
 
-// Adds `handler` under `name` to the inbound-event table of `target`.  The
-// first registration of a name wins; later ones leave the table unchanged.
-void AddInboundEventHandler(const char* name, CShimwell* target,
-                            const InboundEventHandler& handler);
+// The type name the live-view adapter is registered and looked up under.
+constexpr char kLiveAdapterTypeName[] = "class Shimwell::CShimwell";
 
-// Removes the entry under `name` from the table of `target` if it is
-// `handler` (the same object and member function); another adapter's entry
-// stays.  An adapter that goes before the live-view adapter calls this, so
-// that no event reaches it once it is destroyed.
-void RemoveInboundEventHandler(const char* name, CShimwell* target,
-                               const InboundEventHandler& handler);
+using LiveInboundEventRow = InboundEventRow<CShimwell>;
+
+// The live-view adapter's inbound events, in the order they enter the table.
+const std::vector<LiveInboundEventRow>& LiveInboundEvents();
 
 class CShimwell {
  public:
@@ -63,6 +57,10 @@ class CShimwell {
 
   // The entry the host calls with the text of each inbound Protocol2 event.
   void HandleInboundText(const char* text);
+
+  // The inbound-event table that every adapter's Protocol2 events go
+  // through; companion adapters add their entries here.
+  InboundEventTable* inbound_events() { return &inboundEvents; }
 
   // Live video, players, talk-back, pictures, recording, image overlay.
   long LoginDeviceEx(const char* ip, long port, const char* username, const char* password,
@@ -120,9 +118,6 @@ class CShimwell {
   void OnHeatMapStatus(const Json::Value& params);
 
  private:
-  friend void AddInboundEventHandler(const char*, CShimwell*, const InboundEventHandler&);
-  friend void RemoveInboundEventHandler(const char*, CShimwell*, const InboundEventHandler&);
-
   void PublishPageMethods();
   void WireNotifications();
   void Publish(const char* name, Foundation::IComInterface* method);
@@ -149,8 +144,7 @@ class CShimwell {
   Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet> customerInfoSet;
   Foundation::CSharedPtr<OrvikComponentInterface::IPTZLocateSet> ptzLocateSet;
   Foundation::CSharedPtr<OrvikComponentInterface::ITimerSet> timerSet;
-  // Ordered by name; found by any string-like key without building a string.
-  std::map<std::string, InboundEventHandler, std::less<>> inboundEventHandlers;
+  InboundEventTable inboundEvents;
   std::string filter;
   std::string defaultName;
   std::string storagePath;
@@ -162,7 +156,10 @@ class CShimwell {
   std::string authorityInfo;
   // The text GetPlayedTime returns; it must outlive the call that reads it.
   std::string playedTime;
-  // The rows of LiveInboundEvents() bound to this adapter's host, one each.
+  // The rows of LiveInboundEvents() bound to this adapter's host, one each,
+  // filled in the constructor.  The inbound table holds the address of each
+  // element, so this vector must never grow (or otherwise reallocate) after
+  // the table has taken them.
   std::vector<InboundEventRowHandler> rowHandlers;
 };
 

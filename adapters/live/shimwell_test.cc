@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/any.h"
+#include "adapters/testing/fake_host.h"
+#include "runtime/any_cast.h"
 #include "runtime/shared_ptr.h"
 #include "tools/hostsim/host_exception.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 using Foundation::Any;
 using Foundation::CSharedPtr;
-using Foundation::EventVariant;
 using namespace OrvikComponentInterface;
 
 // The names of the sets whose last reference went, in that order.
@@ -36,65 +36,6 @@ CSharedPtr<Set> TrackedSet(const char* name) {
   });
 }
 
-// A host that hands out the sets it was given, records the signals it was
-// asked to connect and the events fired, and owns the methods registered.
-class FakeHost {
- public:
-  FakeHost() {
-    context.ConnectSignal = fastdelegate::MakeDelegate<&FakeHost::Connect>(this);
-    context.QueryObject = fastdelegate::MakeDelegate<&FakeHost::Query>(this);
-    context.RegisterPageMethod =
-        fastdelegate::MakeDelegate<&FakeHost::Register>(this);
-    context.FirePageEvent = fastdelegate::MakeDelegate<&FakeHost::Fire>(this);
-  }
-  ~FakeHost() {
-    for (Foundation::IComInterface* method : methods) Foundation::DeleteThroughSlot0(method);
-  }
-
-  // Gives every set a fresh object and ICustomerInfoSet the "web3.0" type.
-  void OfferAllSets() {
-    auto customer = TrackedSet<ICustomerInfoSet>("customerInfo");
-    customer->GetWebType = fastdelegate::MakeDelegate<&FakeHost::WebType>(this);
-    objects[kDisplayMgrSetName] = TrackedSet<IMultiNodeDisplayMgrSet>("displayMgr");
-    objects[kPlayerMgrSetName] = TrackedSet<IPlayerMgrSet>("playerMgr");
-    objects[kDeviceManagerSetName] = TrackedSet<IDeviceManagerSet>("deviceManager");
-    objects[kAdaptorSetName] = TrackedSet<IAdaptorSet>("adaptor");
-    objects[kCustomerInfoSetName] = customer;
-    objects[kPTZLocateSetName] = TrackedSet<IPTZLocateSet>("ptzLocate");
-    objects[kTimerSetName] = TrackedSet<ITimerSet>("timer");
-  }
-
-  void Connect(const char* signal, Any* delegate) {
-    connected.push_back(signal);
-    signals.emplace(signal, *delegate);
-  }
-  Any Query(const char*, const char* type_name) {
-    const auto found = objects.find(type_name);
-    return found == objects.end() ? Any() : found->second;
-  }
-  void Register(const char* name, int, Foundation::IComInterface* method) {
-    registered.push_back(name);
-    methods.push_back(method);
-  }
-  void Fire(const char* name, EventVariant*, int) { fired.push_back(name); }
-  const char* WebType() { return "web3.0"; }
-
-  template <class Delegate>
-  void Signal(const char* name) {
-    for (auto [it, end] = signals.equal_range(name); it != end; ++it) {
-      Foundation::AnyCast<Delegate>(it->second)();
-    }
-  }
-
-  HostContext context;
-  std::map<std::string, Any> objects;
-  std::multimap<std::string, Any> signals;
-  std::vector<std::string> connected;
-  std::vector<std::string> registered;
-  std::vector<Foundation::IComInterface*> methods;
-  std::vector<std::string> fired;
-};
-
 using Signal0 = fastdelegate::FastDelegate0<void>;
 
 class AdapterTest : public ::testing::Test {
@@ -102,13 +43,26 @@ class AdapterTest : public ::testing::Test {
   AdapterTest() { g_released = &released; }
   ~AdapterTest() override { g_released = nullptr; }
 
+  // Gives every set a fresh object and ICustomerInfoSet the "web3.0" type.
+  void OfferAllSets() {
+    auto customer = TrackedSet<ICustomerInfoSet>("customerInfo");
+    host.AnswerWeb30(customer.get());
+    host.objects[kDisplayMgrSetName] = TrackedSet<IMultiNodeDisplayMgrSet>("displayMgr");
+    host.objects[kPlayerMgrSetName] = TrackedSet<IPlayerMgrSet>("playerMgr");
+    host.objects[kDeviceManagerSetName] = TrackedSet<IDeviceManagerSet>("deviceManager");
+    host.objects[kAdaptorSetName] = TrackedSet<IAdaptorSet>("adaptor");
+    host.objects[kCustomerInfoSetName] = customer;
+    host.objects[kPTZLocateSetName] = TrackedSet<IPTZLocateSet>("ptzLocate");
+    host.objects[kTimerSetName] = TrackedSet<ITimerSet>("timer");
+  }
+
   std::vector<std::string> released;
   FakeHost host;
 };
 
 TEST_F(AdapterTest, DestructionReleasesTheSetsLastAcquiredFirst) {
   auto* adapter = new CShimwell(&host.context);
-  host.OfferAllSets();
+  OfferAllSets();
   host.Signal<Signal0>("InterfaceInstantiationSignal");
   host.objects.clear();  // the adapter now holds the only references
   EXPECT_TRUE(released.empty());
@@ -120,9 +74,9 @@ TEST_F(AdapterTest, DestructionReleasesTheSetsLastAcquiredFirst) {
 
 TEST_F(AdapterTest, RepeatedInstantiationReplacesEachSetOnce) {
   CShimwell adapter(&host.context);
-  host.OfferAllSets();
+  OfferAllSets();
   host.Signal<Signal0>("InterfaceInstantiationSignal");
-  host.OfferAllSets();  // the first sets are now held by the adapter alone
+  OfferAllSets();  // the first sets are now held by the adapter alone
   host.Signal<Signal0>("InterfaceInstantiationSignal");
   EXPECT_EQ(released, (std::vector<std::string>{"displayMgr", "playerMgr", "deviceManager",
                                                 "adaptor", "customerInfo", "ptzLocate", "timer"}));
@@ -133,7 +87,7 @@ TEST_F(AdapterTest, RepeatedInstantiationReplacesEachSetOnce) {
 
 TEST_F(AdapterTest, FailedLookupKeepsTheSetsBeforeIt) {
   CShimwell adapter(&host.context);
-  host.OfferAllSets();
+  OfferAllSets();
   host.objects.erase(kAdaptorSetName);
   EXPECT_EQ(hostsim::CatchHostException([&] { host.Signal<Signal0>("InterfaceInstantiationSignal"); }),
             "bad cast");
@@ -145,7 +99,7 @@ TEST_F(AdapterTest, FailedLookupKeepsTheSetsBeforeIt) {
 
 TEST_F(AdapterTest, WiringWithoutAdaptorRecordStillFillsTheTableAndConnects) {
   CShimwell adapter(&host.context);
-  host.OfferAllSets();
+  OfferAllSets();
   host.objects[kAdaptorSetName] = CSharedPtr<IAdaptorSet>();  // held, but empty
   host.Signal<Signal0>("InterfaceInstantiationSignal");
   host.Signal<Signal0>("ImplComLoaded");
@@ -170,11 +124,11 @@ class OtherAdapter {
 TEST_F(AdapterTest, InboundTableKeepsTheFirstHandlerOfAName) {
   CShimwell adapter(&host.context);
   OtherAdapter other;
-  AddInboundEventHandler("DownLoadError", &adapter, InboundEventHandler(&other, &OtherAdapter::First));
-  AddInboundEventHandler("DownLoadError", &adapter, InboundEventHandler(&other, &OtherAdapter::Second));
+  adapter.inbound_events()->Add("DownLoadError", InboundEventHandler(&other, &OtherAdapter::First));
+  adapter.inbound_events()->Add("DownLoadError", InboundEventHandler(&other, &OtherAdapter::Second));
   // A name the adapter fills in itself later keeps the entry made before.
-  AddInboundEventHandler("RecordDiskFull", &adapter, InboundEventHandler(&other, &OtherAdapter::Second));
-  host.OfferAllSets();
+  adapter.inbound_events()->Add("RecordDiskFull", InboundEventHandler(&other, &OtherAdapter::Second));
+  OfferAllSets();
   host.Signal<Signal0>("InterfaceInstantiationSignal");
   host.Signal<Signal0>("ImplComLoaded");
   host.Signal<Signal0>("WebTypeSignal");
@@ -183,36 +137,6 @@ TEST_F(AdapterTest, InboundTableKeepsTheFirstHandlerOfAName) {
   adapter.HandleInboundText(R"({"event": "RecordDiskFull", "params": {"n": "2"}})");
   EXPECT_EQ(other.calls, (std::vector<std::string>{"first 1", "second 2"}));
   EXPECT_TRUE(host.fired.empty());
-}
-
-TEST_F(AdapterTest, RemovingAHandlerTakesOnlyThatHandlersEntry) {
-  CShimwell adapter(&host.context);
-  OtherAdapter owner;
-  OtherAdapter stranger;
-  AddInboundEventHandler("DownLoadError", &adapter, InboundEventHandler(&owner, &OtherAdapter::First));
-  // Another object, or another member of the same object, is not the entry.
-  RemoveInboundEventHandler("DownLoadError", &adapter, InboundEventHandler(&stranger, &OtherAdapter::First));
-  RemoveInboundEventHandler("DownLoadError", &adapter, InboundEventHandler(&owner, &OtherAdapter::Second));
-  adapter.HandleInboundText(R"({"event": "DownLoadError", "params": {"n": "1"}})");
-
-  RemoveInboundEventHandler("DownLoadError", &adapter, InboundEventHandler(&owner, &OtherAdapter::First));
-  adapter.HandleInboundText(R"({"event": "DownLoadError", "params": {"n": "2"}})");
-  EXPECT_EQ(owner.calls, std::vector<std::string>{"first 1"});
-  EXPECT_TRUE(stranger.calls.empty());
-
-  // The name is free again for whoever comes next.
-  AddInboundEventHandler("DownLoadError", &adapter, InboundEventHandler(&stranger, &OtherAdapter::Second));
-  adapter.HandleInboundText(R"({"event": "DownLoadError", "params": {"n": "3"}})");
-  EXPECT_EQ(stranger.calls, std::vector<std::string>{"second 3"});
-}
-
-TEST_F(AdapterTest, HandlerExceptionsStayInsideThePlugIn) {
-  CShimwell adapter(&host.context);
-  struct Thrower {
-    void Throw(const Json::Value&) { throw std::runtime_error("handler failed"); }
-  } thrower;
-  AddInboundEventHandler("Boom", &adapter, InboundEventHandler(&thrower, &Thrower::Throw));
-  EXPECT_NO_THROW(adapter.HandleInboundText(R"({"event": "Boom"})"));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/live/host_calls.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/host_calls.h"
+#include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
 namespace Shimwell {

@@ -2,7 +2,7 @@
 // its place in the live-view adapter's inbound table.
 #include "adapters/playback/playback.h"
 
-#include "adapters/live/host_calls.h"
+#include "adapters/common/host_calls.h"
 #include "runtime/com_method.h"
 #include "runtime/module_registry.h"
 
@@ -22,7 +22,7 @@ void CPlayback::Create(HostContext* host_context, void* /*unused*/) {
 
 void CPlayback::OnInterfaceInstantiation() {
   LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet, &customerInfoSet,
-                         &liveAdapter);
+                         kLiveAdapterTypeName, &liveAdapter);
 }
 
 void CPlayback::OnImplComLoaded() {

@@ -14,7 +14,7 @@
 
 #include <json/value.h>
 
-#include "adapters/live/live_adapter_link.h"
+#include "adapters/common/companion_link.h"
 #include "adapters/live/shimwell.h"
 #include "host/interface_sets.h"
 #include "runtime/com_interface.h"
@@ -67,7 +67,8 @@ class CPlayback {
   // The source of the page type.
   Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet> customerInfoSet;
   // Its inbound table receives the "DownLoadError" handler.
-  LiveAdapterLink liveAdapter{"DownLoadError", InboundEventHandler(this, &CPlayback::OnDownLoadError)};
+  CompanionLink<CShimwell> liveAdapter{"DownLoadError",
+                                       InboundEventHandler(this, &CPlayback::OnDownLoadError)};
   // The identifier the last download request returned; all bits set before any.
   std::uint32_t downloadRequestId = 4294967295u;
 };

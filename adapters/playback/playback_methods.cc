@@ -1,9 +1,9 @@
 // The playback page methods and the "DownLoadError" page event.  Every reply
 // is read unguarded: an empty or malformed one ends the method in "bad cast"
 // before anything is stored.
-#include "adapters/live/event_params.h"
-#include "adapters/live/page_event.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/event_params.h"
+#include "adapters/common/page_event.h"
+#include "adapters/common/protocol2.h"
 #include "adapters/playback/playback.h"
 #include "adapters/playback/save_path.h"
 

@@ -8,31 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "runtime/any.h"
+#include "adapters/testing/fake_host.h"
+#include "runtime/any_cast.h"
 
 namespace Shimwell {
 namespace {
 
 using Foundation::Any;
 using Foundation::CSharedPtr;
-using Foundation::EventVariant;
 using namespace OrvikComponentInterface;
 
-template <class T>
-CSharedPtr<T> Owned(T* object) {
-  return CSharedPtr<T>(object, [](T* p) { delete p; });
-}
-
-// A host with every set the playback adapter looks up, a "web3.0" page, a
-// live-view adapter it can swap, and a list of the page events fired.
-// Signals and page methods are left unbound: the tests call the handlers.
-class FakeHost {
+// A host with every set the playback adapter looks up, a "web3.0" page and a
+// live-view adapter it can swap.
+class PlaybackHost : public FakeHost {
  public:
-  FakeHost() {
-    context.QueryObject = fastdelegate::MakeDelegate<&FakeHost::Query>(this);
-    context.FirePageEvent = fastdelegate::MakeDelegate<&FakeHost::Fire>(this);
+  PlaybackHost() {
     auto customer = Owned(new ICustomerInfoSet());
-    customer->GetWebType = fastdelegate::MakeDelegate<&FakeHost::WebType>(this);
+    AnswerWeb30(customer.get());
     objects[kDisplayMgrSetName] = Owned(new IMultiNodeDisplayMgrSet());
     objects[kPlayerMgrSetName] = Owned(new IPlayerMgrSet());
     objects[kDeviceManagerSetName] = Owned(new IDeviceManagerSet());
@@ -43,28 +35,18 @@ class FakeHost {
   // Registers a new live-view adapter; look-ups find it from now on.
   CShimwell* NewLiveAdapter() {
     auto live = Owned(new CShimwell(&context));
-    objects["class Shimwell::CShimwell"] = live;
+    objects[kLiveAdapterTypeName] = live;
     return live.get();
   }
   CShimwell* live() {
-    return Foundation::AnyCast<CSharedPtr<CShimwell>>(objects["class Shimwell::CShimwell"]).get();
+    return Foundation::AnyCast<CSharedPtr<CShimwell>>(objects[kLiveAdapterTypeName]).get();
   }
-
-  Any Query(const char*, const char* type_name) { return objects[type_name]; }
-  void Fire(const char* name, EventVariant*, int count) {
-    fired.push_back(std::string(name) + "/" + std::to_string(count));
-  }
-  const char* WebType() { return "web3.0"; }
-
-  HostContext context;
-  std::map<std::string, Any> objects;
-  std::vector<std::string> fired;
 };
 
 constexpr char kDownLoadError[] = R"({"event": "DownLoadError", "params": {"code": 3}})";
 
 // A playback adapter that has looked its sets up and added its handler.
-CPlayback* PublishedPlayback(FakeHost* host) {
+CPlayback* PublishedPlayback(PlaybackHost* host) {
   auto* playback = new CPlayback(&host->context);
   playback->OnInterfaceInstantiation();
   playback->OnWebType();
@@ -72,23 +54,24 @@ CPlayback* PublishedPlayback(FakeHost* host) {
 }
 
 TEST(PlaybackLifetimeTest, DestroyedAdapterNoLongerReceivesDownLoadError) {
-  FakeHost host;
+  PlaybackHost host;
   CPlayback* playback = PublishedPlayback(&host);
   host.live()->HandleInboundText(kDownLoadError);
-  ASSERT_EQ(host.fired, std::vector<std::string>{"DownLoadError/2"});
+  ASSERT_EQ(host.fired, std::vector<std::string>{"DownLoadError"});
+  EXPECT_EQ(host.events[0].kinds.size(), 2U);
 
   delete playback;
   host.live()->HandleInboundText(kDownLoadError);
-  EXPECT_EQ(host.fired, std::vector<std::string>{"DownLoadError/2"});
+  EXPECT_EQ(host.fired, std::vector<std::string>{"DownLoadError"});
 }
 
 TEST(PlaybackLifetimeTest, AnotherHandlersEntryStaysWhenTheAdapterGoes) {
-  FakeHost host;
+  PlaybackHost host;
   struct Other {
     void Handle(const Json::Value&) { ++calls; }
     int calls = 0;
   } other;
-  AddInboundEventHandler("DownLoadError", host.live(), InboundEventHandler(&other, &Other::Handle));
+  host.live()->inbound_events()->Add("DownLoadError", InboundEventHandler(&other, &Other::Handle));
   delete PublishedPlayback(&host);
   host.live()->HandleInboundText(kDownLoadError);
   EXPECT_EQ(other.calls, 1);
@@ -96,10 +79,10 @@ TEST(PlaybackLifetimeTest, AnotherHandlersEntryStaysWhenTheAdapterGoes) {
 }
 
 TEST(PlaybackLifetimeTest, AdapterLeavesTheTableOfALiveAdapterItLetsGo) {
-  FakeHost host;
+  PlaybackHost host;
   CPlayback* playback = PublishedPlayback(&host);
   // Keep the first live-view adapter alive beyond the playback adapter.
-  const Any first = host.objects["class Shimwell::CShimwell"];
+  const Any first = host.objects[kLiveAdapterTypeName];
   CShimwell* second = host.NewLiveAdapter();
   playback->OnInterfaceInstantiation();
   playback->OnWebType();

@@ -4,7 +4,7 @@
 
 #include <json/value.h>
 
-#include "adapters/live/host_calls.h"
+#include "adapters/common/host_calls.h"
 #include "runtime/com_method.h"
 #include "runtime/json_text.h"
 #include "runtime/module_registry.h"

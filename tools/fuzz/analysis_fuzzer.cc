@@ -18,7 +18,7 @@
 #include <json/value.h>
 
 #include "adapters/analysis/video_analyse.h"
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 #include "runtime/any_cast.h"
 #include "runtime/json_text.h"
 #include "tools/fuzz/sections.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 #include "runtime/any_cast.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <json/value.h>
 
-#include "runtime/any.h"
+#include "runtime/any_cast.h"
 #include "runtime/com_method.h"
 #include "runtime/event_variant.h"
 #include "runtime/json_text.h"

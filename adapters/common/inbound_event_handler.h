@@ -5,8 +5,8 @@
 // companions; nothing of them crosses to the host.  Two handlers are equal
 // when they name the same object and member function, so that a companion
 // can take out exactly its own entry.
-#ifndef SHIMWELL_ADAPTERS_LIVE_INBOUND_EVENT_HANDLER_H_
-#define SHIMWELL_ADAPTERS_LIVE_INBOUND_EVENT_HANDLER_H_
+#ifndef SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_HANDLER_H_
+#define SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_HANDLER_H_
 
 #include <json/value.h>
 
@@ -44,4 +44,4 @@ class InboundEventHandler {
 
 }  // namespace Shimwell
 
-#endif  // SHIMWELL_ADAPTERS_LIVE_INBOUND_EVENT_HANDLER_H_
+#endif  // SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_HANDLER_H_

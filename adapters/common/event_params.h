@@ -5,8 +5,8 @@
 // as a text, an array or object read as anything) throws, and so does a
 // "params" that is neither an object nor null; the inbound path then drops
 // the event.
-#ifndef SHIMWELL_ADAPTERS_LIVE_EVENT_PARAMS_H_
-#define SHIMWELL_ADAPTERS_LIVE_EVENT_PARAMS_H_
+#ifndef SHIMWELL_ADAPTERS_COMMON_EVENT_PARAMS_H_
+#define SHIMWELL_ADAPTERS_COMMON_EVENT_PARAMS_H_
 
 #include <cstdint>
 #include <string>
@@ -31,4 +31,4 @@ std::string AfterLastBackslash(std::string path);
 
 }  // namespace Shimwell
 
-#endif  // SHIMWELL_ADAPTERS_LIVE_EVENT_PARAMS_H_
+#endif  // SHIMWELL_ADAPTERS_COMMON_EVENT_PARAMS_H_

@@ -1,4 +1,4 @@
-#include "adapters/live/event_params.h"
+#include "adapters/common/event_params.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "adapters/live/inbound_event_row.h"
+#include "adapters/common/inbound_event_row.h"
 
-#include "adapters/live/event_params.h"
+#include "adapters/common/event_params.h"
 #include "runtime/json_text.h"
 
 namespace Shimwell {
@@ -61,10 +61,10 @@ void InboundEventRowHandler::Fire(const Json::Value& params) {
   // On the stack: an event's few arguments need no heap block.  A row of
   // more than kMaxEventArgs is refused by FirePageEvent, unread.
   EventArg args[kMaxEventArgs];
-  const std::size_t count = row_->args.size();
-  if (count > kMaxEventArgs) return FirePageEvent(host_, row_->page_event, nullptr, count);
-  for (std::size_t i = 0; i < count; ++i) args[i] = row_->args[i].Read(params);
-  FirePageEvent(host_, row_->page_event, args, count);
+  const std::size_t count = args_->size();
+  if (count > kMaxEventArgs) return FirePageEvent(host_, page_event_, nullptr, count);
+  for (std::size_t i = 0; i < count; ++i) args[i] = (*args_)[i].Read(params);
+  FirePageEvent(host_, page_event_, args, count);
 }
 
 }  // namespace Shimwell

@@ -1,4 +1,4 @@
-#include "adapters/live/page_event.h"
+#include "adapters/common/page_event.h"
 
 #include <stdexcept>
 #include <utility>

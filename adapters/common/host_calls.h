@@ -1,29 +1,21 @@
 // Small helpers over the host context and the interface sets, shared by the
-// adapters: call a set's pair when the set is held and the pair bound, connect
-// a signal, look a set up by type name, register an adapter object, publish a
-// page method, and ask whether the page is a "web3.0" page.
-#ifndef SHIMWELL_ADAPTERS_LIVE_HOST_CALLS_H_
-#define SHIMWELL_ADAPTERS_LIVE_HOST_CALLS_H_
+// adapters: connect a signal, look a set up by type name, register an adapter
+// object, publish a page method, and ask whether the page is a "web3.0" page.
+#ifndef SHIMWELL_ADAPTERS_COMMON_HOST_CALLS_H_
+#define SHIMWELL_ADAPTERS_COMMON_HOST_CALLS_H_
 
 #include <cstring>
 #include <utility>
 
 #include "host/host_context.h"
 #include "host/interface_sets.h"
-#include "runtime/any.h"
+#include "runtime/any_cast.h"
 #include "runtime/com_interface.h"
 #include "runtime/shared_ptr.h"
 
 namespace Shimwell {
 
-// Calls pair `member` of `set`.  A set not held, like an unbound pair, gives
-// the result type's zero value (0, false, null, a zeroed record).
-template <class Set, typename R, typename... Params, typename... Args>
-R CallSet(const Foundation::CSharedPtr<Set>& set,
-          OrvikComponentInterface::Pair<R, Params...> Set::*member, Args&&... args) {
-  if (!set) return R();
-  return OrvikComponentInterface::CallPair(set.get()->*member, std::forward<Args>(args)...);
-}
+using OrvikComponentInterface::CallSet;
 
 // Hands `delegate` to the host under `signal`.  The host keeps a copy of the
 // Any; ours goes when the call returns.
@@ -83,4 +75,4 @@ inline bool IsWeb30Page(const Foundation::CSharedPtr<OrvikComponentInterface::IC
 
 }  // namespace Shimwell
 
-#endif  // SHIMWELL_ADAPTERS_LIVE_HOST_CALLS_H_
+#endif  // SHIMWELL_ADAPTERS_COMMON_HOST_CALLS_H_

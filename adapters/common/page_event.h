@@ -4,8 +4,8 @@
 // The arguments are read into EventArg values first and only then written
 // into the EventVariant records, so a value that cannot be read (an exception
 // while reading) never leads to an event with arguments that were not read.
-#ifndef SHIMWELL_ADAPTERS_LIVE_PAGE_EVENT_H_
-#define SHIMWELL_ADAPTERS_LIVE_PAGE_EVENT_H_
+#ifndef SHIMWELL_ADAPTERS_COMMON_PAGE_EVENT_H_
+#define SHIMWELL_ADAPTERS_COMMON_PAGE_EVENT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -62,4 +62,4 @@ std::string CompactMessage(const char* event, const Json::Value& params);
 
 }  // namespace Shimwell
 
-#endif  // SHIMWELL_ADAPTERS_LIVE_PAGE_EVENT_H_
+#endif  // SHIMWELL_ADAPTERS_COMMON_PAGE_EVENT_H_

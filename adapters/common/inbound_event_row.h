@@ -1,21 +1,19 @@
 // Inbound Protocol2 events described as data: the event's name, the page
-// event it fires and where each argument comes from.  Most of the live-view
-// adapter's events are nothing more than that; the few that compute their
-// arguments name a member function of the adapter instead.
-#ifndef SHIMWELL_ADAPTERS_LIVE_INBOUND_EVENT_ROW_H_
-#define SHIMWELL_ADAPTERS_LIVE_INBOUND_EVENT_ROW_H_
+// event it fires and where each argument comes from.  Most of an adapter's
+// events are nothing more than that; the few that compute their arguments
+// name a member function of the adapter instead.
+#ifndef SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_ROW_H_
+#define SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_ROW_H_
 
 #include <cstdint>
 #include <vector>
 
 #include <json/value.h>
 
-#include "adapters/live/page_event.h"
+#include "adapters/common/page_event.h"
 #include "host/host_context.h"
 
 namespace Shimwell {
-
-class CShimwell;
 
 // Where one argument of a page event comes from.
 struct ArgSpec {
@@ -39,34 +37,36 @@ struct ArgSpec {
   EventArg Read(const Json::Value& params) const;
 };
 
+// One inbound event of `Adapter`.
+template <class Adapter>
 struct InboundEventRow {
   const char* inbound;     // the Protocol2 event name
   const char* page_event;  // the page event fired from `args`
   std::vector<ArgSpec> args;
   // Set for rows whose page event needs more than `args` can say.
-  void (CShimwell::*handler)(const Json::Value& params);
+  void (Adapter::*handler)(const Json::Value& params);
 };
 
-// The live-view adapter's inbound events, in the order they enter the table.
-const std::vector<InboundEventRow>& LiveInboundEvents();
-
-// Binds one data row to the host it fires into, so the row can sit in the
-// inbound-event table as an (object, member function) handler.
+// Binds one data row's page event to the host it fires into, so the row can
+// sit in the inbound-event table as an (object, member function) handler.
+// The row must outlive the binding.
 class InboundEventRowHandler {
  public:
   InboundEventRowHandler() = default;
+  template <class Adapter>
   InboundEventRowHandler(const OrvikComponentInterface::HostContext* host,
-                         const InboundEventRow* row)
-      : host_(host), row_(row) {}
+                         const InboundEventRow<Adapter>* row)
+      : host_(host), page_event_(row->page_event), args_(&row->args) {}
 
   // Reads every argument first, then fires the row's page event.
   void Fire(const Json::Value& params);
 
  private:
   const OrvikComponentInterface::HostContext* host_ = nullptr;
-  const InboundEventRow* row_ = nullptr;
+  const char* page_event_ = nullptr;
+  const std::vector<ArgSpec>* args_ = nullptr;
 };
 
 }  // namespace Shimwell
 
-#endif  // SHIMWELL_ADAPTERS_LIVE_INBOUND_EVENT_ROW_H_
+#endif  // SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_ROW_H_

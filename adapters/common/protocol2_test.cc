@@ -1,6 +1,6 @@
 // The held type of a reply's "result" decides which casts of the page
 // methods succeed, and no script shows it directly.
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 
 #include <gtest/gtest.h>
 

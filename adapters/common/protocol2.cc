@@ -1,4 +1,4 @@
-#include "adapters/live/protocol2.h"
+#include "adapters/common/protocol2.h"
 
 #include "runtime/json_text.h"
 

@@ -4,8 +4,8 @@
 // build {"method", "params"}, send its styled text through the host's
 // SendRequest pair, and read the reply's "result".  Exchange<T> does all of
 // that in one call, so no page method repeats it.
-#ifndef SHIMWELL_ADAPTERS_LIVE_PROTOCOL2_H_
-#define SHIMWELL_ADAPTERS_LIVE_PROTOCOL2_H_
+#ifndef SHIMWELL_ADAPTERS_COMMON_PROTOCOL2_H_
+#define SHIMWELL_ADAPTERS_COMMON_PROTOCOL2_H_
 
 #include <initializer_list>
 #include <string>
@@ -14,7 +14,7 @@
 #include <json/value.h>
 
 #include "host/host_context.h"
-#include "runtime/any.h"
+#include "runtime/any_cast.h"
 
 namespace Shimwell {
 
@@ -69,4 +69,4 @@ bool ParseJsonText(const char* text, Json::Value* root, bool collect_comments);
 
 }  // namespace Shimwell
 
-#endif  // SHIMWELL_ADAPTERS_LIVE_PROTOCOL2_H_
+#endif  // SHIMWELL_ADAPTERS_COMMON_PROTOCOL2_H_
