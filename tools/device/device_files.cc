@@ -7,7 +7,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include "tools/device/confined_path.h"
+#include "tools/common/confined_path.h"
 #include "tools/device/device.h"
 
 namespace device {
@@ -57,8 +57,8 @@ bool MatchesFilter(const fs::path& file, const std::string& filter) {
 }  // namespace
 
 std::optional<fs::path> Device::PagePath(const std::string& page_path, const char* folder) const {
-  if (page_path.empty()) return ConfinePath(options_.data_dir, folder);
-  return ConfinePath(options_.data_dir, page_path);
+  if (page_path.empty()) return tools::ConfinePath(options_.data_dir, folder);
+  return tools::ConfinePath(options_.data_dir, page_path);
 }
 
 bool Device::WritePicture(const fs::path& path) {

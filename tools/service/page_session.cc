@@ -9,7 +9,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include "tools/device/compact_json.h"
+#include "tools/common/compact_json.h"
 
 namespace ferrowyn {
 
@@ -64,7 +64,7 @@ std::string CallText(const std::string& text, const Json::Value& message) {
   if (start < 0 || limit <= start || static_cast<std::size_t>(limit) > text.size()) {
     Json::Value call(Json::objectValue);
     call["params"] = params;
-    return device::CompactJson(call);
+    return tools::CompactJson(call);
   }
   std::string call = R"({"params": )";
   call.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(limit - start));
@@ -135,7 +135,7 @@ void PageSession::WriteLine(const std::string& line) {
     event["event"] = (*value)["event"];
     event["args"] = Json::Value(Json::arrayValue);
     for (const Json::Value& record : (*value)["args"]) event["args"].append(PlainArgument(record));
-    send_(device::CompactJson(event));
+    send_(tools::CompactJson(event));
   } else if (value->isMember("invoke")) {
     call_.rejected = true;
   } else if (value->isMember("registerMethod") && (*value)["registerMethod"].isString()) {
@@ -163,7 +163,7 @@ void PageSession::Answer(const Json::Value& id, const Json::Value& result) {
   Json::Value answer(Json::objectValue);
   answer["id"] = id;
   answer["result"] = result;
-  send_(device::CompactJson(answer));
+  send_(tools::CompactJson(answer));
 }
 
 void PageSession::Fail(const Json::Value& id, int code, const std::string& message) {
@@ -171,7 +171,7 @@ void PageSession::Fail(const Json::Value& id, int code, const std::string& messa
   answer["id"] = id;
   answer["error"]["code"] = code;
   answer["error"]["message"] = message;
-  send_(device::CompactJson(answer));
+  send_(tools::CompactJson(answer));
 }
 
 void PageSession::Handle(const std::string& text) {
@@ -287,7 +287,7 @@ void PageSession::Settle() {
           Json::Value event(Json::objectValue);
           event["event"] = notice.name;
           event["params"] = notice.args;
-          host_->Inbound(device::CompactJson(event));
+          host_->Inbound(tools::CompactJson(event));
           break;
         }
         case device::Notice::Kind::kSignal:
@@ -300,7 +300,7 @@ void PageSession::Settle() {
     }
   }
   if (!opened_ || !ViewInputsChanged()) return;
-  const std::string state = device::CompactJson(ViewState(seen_device_view_->analysis));
+  const std::string state = tools::CompactJson(ViewState(seen_device_view_->analysis));
   if (state != last_view_state_) {
     last_view_state_ = state;
     send_(state);

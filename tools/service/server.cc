@@ -17,7 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "tools/device/confined_path.h"
+#include "tools/common/confined_path.h"
 #include "tools/service/main_thread.h"
 #include "tools/service/page_session.h"
 
@@ -402,7 +402,7 @@ void HttpConnection::OnRead(error_code error) {
 
 void HttpConnection::ServeFile(const std::string& target) {
   const std::string relative = target == "/" ? "index.html" : target.substr(1);
-  std::optional<std::filesystem::path> file = device::ConfinePath(server_->config().web_dir, relative);
+  std::optional<std::filesystem::path> file = tools::ConfinePath(server_->config().web_dir, relative);
   std::error_code error;
   if (!file || target.empty() || target[0] != '/' || !std::filesystem::is_regular_file(*file, error) ||
       std::filesystem::file_size(*file, error) > kMaxStaticFile) {
