@@ -11,6 +11,7 @@
 #include <json/reader.h>
 
 #include "tools/hostsim/fake_plugin.h"
+#include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
 
 namespace hostsim {
@@ -48,7 +49,8 @@ class HostTest : public ::testing::Test {
   }
 
   LineListSink sink_;
-  std::unique_ptr<Host> host_ = std::make_unique<Host>(fake::Exports(), &sink_);
+  LinePrinter printer_{&sink_};
+  std::unique_ptr<Host> host_ = std::make_unique<Host>(fake::Exports(), &printer_);
 };
 
 TEST_F(HostTest, HostCopiesKeepObjectsAliveUntilRelease) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/hostsim/fake_plugin.h"
+#include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
 
 namespace hostsim {
@@ -17,7 +18,8 @@ class ScriptTest : public ::testing::Test {
  protected:
   ~ScriptTest() override { fake::OnLoad(nullptr); }
   LineListSink sink_;
-  Host host_{fake::Exports(), &sink_};
+  LinePrinter printer_{&sink_};
+  Host host_{fake::Exports(), &printer_};
 };
 
 TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
