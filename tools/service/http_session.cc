@@ -1,0 +1,77 @@
+#include "tools/service/http_session.h"
+
+#include <utility>
+
+#include "tools/service/connection_limits.h"
+#include "tools/service/shared_state.h"
+#include "tools/service/static_files.h"
+
+namespace ferrowyn {
+namespace {
+
+constexpr char kSocketPath[] = "/plugin";
+constexpr char kEchoPath[] = "/echo";
+constexpr char kMainEchoPath[] = "/echo-main";
+
+}  // namespace
+
+void HttpSession::ReadNext() {
+  parser_.emplace();
+  parser_->header_limit(kMaxRequestHeader);
+  parser_->body_limit(kMaxRequestBody);
+  stream_.expires_after(state_->config().handshake_timeout);
+  http::async_read(stream_, buffer_, *parser_,
+                   [self = shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); });
+}
+
+void HttpSession::Respond(http::status status, std::string body, const char* type) {
+  const auto& request = parser_->get();
+  response_ = http::response<http::string_body>(status, request.version());
+  response_.set(http::field::content_type, type);
+  response_.set(http::field::cache_control, "no-store");
+  response_.keep_alive(request.keep_alive() && status == http::status::ok);
+  const std::size_t length = body.size();
+  response_.body() = request.method() == http::verb::head ? std::string() : std::move(body);
+  response_.content_length(length);
+  http::async_write(stream_, response_, [self = shared_from_this()](error_code ec, std::size_t) {
+    if (!ec && self->response_.keep_alive()) return self->ReadNext();
+    error_code ignored;
+    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  });
+}
+
+void HttpSession::OnRead(error_code error) {
+  if (error) return;  // closed, timed out or malformed: drop the connection
+  auto& request = parser_->get();
+  const ServiceConfig& config = state_->config();
+  if (!HostAllowed(config, std::string(request[http::field::host]))) {
+    return Respond(http::status::forbidden, "unknown host\n");
+  }
+  const std::string target(request.target());
+  const std::string path = target.substr(0, target.find('?'));
+  if (websocket::is_upgrade(request)) {
+    std::optional<Endpoint> endpoint;
+    if (path == kSocketPath) endpoint = Endpoint::kPage;
+    if (config.bench_echo && path == kEchoPath) endpoint = Endpoint::kEcho;
+    if (config.bench_echo && path == kMainEchoPath) endpoint = Endpoint::kMainEcho;
+    if (!endpoint) return Respond(http::status::not_found, "no such endpoint\n");
+    if (!OriginAllowed(config, std::string(request[http::field::origin]))) {
+      return Respond(http::status::forbidden, "origin not allowed\n");
+    }
+    if (!state_->HasRoom()) return Respond(http::status::service_unavailable, "too many connections\n");
+    return state_->Upgrade(std::move(stream_), parser_->release(), *endpoint);
+  }
+  if (path == kSocketPath) return Respond(http::status::upgrade_required, "WebSocket only\n");
+  if (request.method() != http::verb::get && request.method() != http::verb::head) {
+    return Respond(http::status::method_not_allowed, "GET only\n");
+  }
+  ServeFile(path);
+}
+
+void HttpSession::ServeFile(const std::string& path) {
+  std::optional<StaticFile> file = ReadStaticFile(state_->config().web_dir, path);
+  if (!file) return Respond(http::status::not_found, "not found\n");
+  Respond(http::status::ok, std::move(file->body), file->content_type);
+}
+
+}  // namespace ferrowyn

@@ -1,0 +1,37 @@
+// HttpSession: one plain HTTP connection, on the network thread (all of its
+// state belongs to that thread).  Serves the static files, or hands the
+// connection to a WebSocket session after the host, origin and
+// connection-limit checks.
+#ifndef SHIMWELL_TOOLS_SERVICE_HTTP_SESSION_H_
+#define SHIMWELL_TOOLS_SERVICE_HTTP_SESSION_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/service/beast.h"
+
+namespace ferrowyn {
+
+class SharedState;
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, SharedState* state) : stream_(std::move(socket)), state_(state) {}
+  void ReadNext();
+
+ private:
+  void OnRead(error_code error);
+  void Respond(http::status status, std::string body, const char* type = "text/plain");
+  void ServeFile(const std::string& path);
+
+  beast::tcp_stream stream_;
+  SharedState* state_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http::response<http::string_body> response_;
+};
+
+}  // namespace ferrowyn
+
+#endif  // SHIMWELL_TOOLS_SERVICE_HTTP_SESSION_H_
