@@ -23,7 +23,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include "launcher/test_process.h"
+#include "launcher/testing/test_process.h"
 
 namespace ferrowyn {
 namespace testing_page {
