@@ -21,13 +21,15 @@ let state = null;
 const viewStatus = statusLine('host.selectView');
 const view = new ViewRenderer(document.querySelector('#view-area'), {
   onSelect: (index) => runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]),
-  onDrawn: (tool, points) => analysis.drawn(tool, points),
   onLeaveFullscreen: () => live.leaveFullscreen(),
 });
 const analysis = new AnalysisPanel(client, {
   onTool: (tool) => view.setTool(tool),
   currentView: () => (state ? state.currentView : 0),
 });
+// The view and the analysis panel talk both ways: the panel picks the tool
+// the view draws with, and gets what is drawn.
+view.onDrawn = (tool, points) => analysis.drawn(tool, points);
 
 client.on('event', (event) => {
   events.add(event);
