@@ -26,7 +26,7 @@
 #include "tools/common/compact_json.h"
 
 namespace ferrowyn {
-namespace testing_page {
+namespace test {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -247,7 +247,7 @@ class Page {
   beast::error_code closed_;
 };
 
-}  // namespace testing_page
+}  // namespace test
 }  // namespace ferrowyn
 
 #endif  // SHIMWELL_TOOLS_SERVICE_SERVICE_TEST_PAGE_H_
