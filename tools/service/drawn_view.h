@@ -1,6 +1,7 @@
 // DrawnView: what the plug-in drew on the views through the host's objects
 // (the image overlay, the configured shapes, the view of the clip region),
-// kept as the page's view state shows it.
+// kept as the page's view state shows it.  Part of a page session, on the
+// main thread.
 #ifndef SHIMWELL_TOOLS_SERVICE_DRAWN_VIEW_H_
 #define SHIMWELL_TOOLS_SERVICE_DRAWN_VIEW_H_
 
