@@ -56,7 +56,6 @@ class PageSession final : public hostsim::HostObserver {
   void Exception(const std::string& what) override;
 
  private:
-
   void Answer(const Json::Value& id, const Json::Value& result);
   void Fail(const Json::Value& id, int code, const std::string& message);
   void OpenSession(const Json::Value& id, const Json::Value& params);
