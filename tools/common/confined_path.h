@@ -1,4 +1,5 @@
-// Paths that come from a page, kept inside one data directory.
+// Paths that come from a page, kept inside one folder (the device's data, the
+// service's static files).
 #ifndef SHIMWELL_TOOLS_COMMON_CONFINED_PATH_H_
 #define SHIMWELL_TOOLS_COMMON_CONFINED_PATH_H_
 
