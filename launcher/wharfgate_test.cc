@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/test_process.h"
+#include "launcher/testing/test_process.h"
 #include "platform/platform.h"
 
 #ifndef _WIN32

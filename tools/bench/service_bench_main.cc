@@ -31,6 +31,7 @@
 #include <json/writer.h>
 
 #include "tools/bench/service_process.h"
+#include "tools/common/compact_json.h"
 
 namespace bench {
 namespace {
@@ -95,7 +96,7 @@ class Client {
           {kMethod, kParams}}) {
       const Json::Value answer = Call(method, params);
       if (answer.isMember("error")) {
-        throw std::runtime_error(std::string(method) + " failed: " + Json::FastWriter().write(answer));
+        throw std::runtime_error(std::string(method) + " failed: " + tools::CompactJson(answer));
       }
     }
   }

@@ -10,7 +10,7 @@
 #include <json/writer.h>
 
 #include "runtime/json_text.h"
-#include "tools/device/compact_json.h"
+#include "tools/common/compact_json.h"
 
 namespace device {
 
@@ -134,7 +134,7 @@ std::string Device::Handle(const std::string& request) {
     const std::size_t turn = replies_sent_++ % (std::size(kFaults) + 1);
     if (turn < std::size(kFaults)) return kFaults[turn];
   }
-  return CompactJson(reply);
+  return tools::CompactJson(reply);
 }
 
 std::vector<Notice> Device::TakeNotices() {

@@ -7,7 +7,7 @@
 #include <json/writer.h>
 
 #include "runtime/json_text.h"
-#include "tools/device/compact_json.h"
+#include "tools/common/compact_json.h"
 #include "tools/device/device.h"
 
 namespace device {
@@ -123,7 +123,7 @@ Json::Value Device::GetVideoAnalyseShapeConfigData(const Json::Value& p) {
     const Json::Value& data = sub.created["data"];
     for (const std::string& name : data.getMemberNames()) config[name] = data[name];
   }
-  return CompactJson(config);
+  return tools::CompactJson(config);
 }
 
 Json::Value Device::DeleteVideoAnalyseShape(const Json::Value& p) {

@@ -7,7 +7,7 @@
 #include <json/reader.h>
 
 #include "runtime/json_text.h"
-#include "tools/device/confined_path.h"
+#include "tools/common/confined_path.h"
 #include "tools/device/device.h"
 
 namespace device {
@@ -29,8 +29,8 @@ Json::Value Device::StartDownload(const std::string& description, const std::str
   if (!folder) return 0u;
   const unsigned int id = next_download_++;
   const std::string file = name.empty() ? "download-" + std::to_string(id) + ".rec" : name;
-  std::optional<fs::path> target = ConfinePath(*folder, file);
-  if (!target || LastPathPart(file) != file) return 0u;  // a name, not a path
+  std::optional<fs::path> target = tools::ConfinePath(*folder, file);
+  if (!target || tools::LastPathPart(file) != file) return 0u;  // a name, not a path
   Download download;
   download.target = *target;
   download.start = options_.clock();

@@ -8,7 +8,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include "tools/device/confined_path.h"
+#include "tools/common/confined_path.h"
 #include "tools/device/device.h"
 #include "tools/device/test_picture.h"
 
@@ -50,8 +50,8 @@ bool MatchesFilter(const fs::path& file, const std::string& filter) {
 }  // namespace
 
 std::optional<fs::path> Device::PagePath(const std::string& page_path, const char* folder) const {
-  if (page_path.empty()) return ConfinePath(options_.data_dir, folder);
-  return ConfinePath(options_.data_dir, page_path);
+  if (page_path.empty()) return tools::ConfinePath(options_.data_dir, folder);
+  return tools::ConfinePath(options_.data_dir, page_path);
 }
 
 std::string Device::CurrentPicture() const {

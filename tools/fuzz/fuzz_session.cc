@@ -8,11 +8,8 @@
 #include <sstream>
 #include <utility>
 
-#include <json/value.h>
-
 #include "host/interface_sets.h"
 #include "runtime/any_cast.h"
-#include "runtime/json_text.h"
 #include "runtime/shared_ptr.h"
 #include "tools/hostsim/host_exception.h"
 
@@ -57,17 +54,14 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 }  // namespace
 
-void RegistrationSink::WriteLine(const std::string& line) {
-  if (!StartsWith(line, "{\"registerMethod\"")) return;
-  Json::Value value;
-  if (!Foundation::ReadJson(line.c_str(), &value) || !value["registerMethod"].isString()) return;
-  const std::string name = value["registerMethod"].asString();
+void Registrations::MethodRegistered(const char* name, const std::vector<std::string>* /*params*/) {
+  if (name == nullptr) return;
   std::size_t nth = 0;
   for (const MethodRef& method : methods) nth += method.name == name ? 1u : 0u;
   methods.push_back({name, nth});
 }
 
-FuzzHost::FuzzHost() : host_(InProcessExports(), &sink_) {
+FuzzHost::FuzzHost() : host_(InProcessExports(), &registrations_) {
   host_.context()->SendRequest = fastdelegate::MakeDelegate<&FuzzHost::Answer>(this);
   host_.Start();
 }
@@ -82,7 +76,7 @@ const char* FuzzHost::Answer(const char* /*request*/) {
 }
 
 const MethodRef& FuzzHost::Resolve(const std::string& header) const {
-  const std::vector<MethodRef>& methods = sink_.methods;
+  const std::vector<MethodRef>& methods = registrations_.methods;
   std::istringstream words(header);
   std::string name;
   std::size_t nth = 0;

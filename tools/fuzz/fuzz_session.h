@@ -19,7 +19,7 @@
 
 #include "tools/fuzz/sections.h"
 #include "tools/hostsim/host.h"
-#include "tools/hostsim/output_sink.h"
+#include "tools/hostsim/host_observer.h"
 
 namespace fuzz {
 
@@ -29,10 +29,10 @@ struct MethodRef {
   std::size_t nth;
 };
 
-// Collects the page methods the plug-in registers and drops every other line.
-class RegistrationSink final : public hostsim::OutputSink {
+// Collects the page methods the plug-in registers and ignores the rest.
+class Registrations final : public hostsim::HostObserver {
  public:
-  void WriteLine(const std::string& line) override;
+  void MethodRegistered(const char* name, const std::vector<std::string>* params) override;
   std::vector<MethodRef> methods;
 };
 
@@ -62,7 +62,7 @@ class FuzzHost {
   const char* Answer(const char* request);
   void IgnoreReply(const char*) {}
 
-  RegistrationSink sink_;
+  Registrations registrations_;
   hostsim::Host host_;
   std::deque<std::string> replies_;
   std::string last_reply_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a bounded time, one after the other:
 #   run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
+# The targets are those the build lists in BUILD_DIR/fuzz_targets.txt.
 # Each target starts from its seed corpus and the inputs that once failed; its
 # growing corpus and any failing input stay under BUILD_DIR/fuzz-work.  A
 # crash, a leak, a time-out or a sanitizer report fails the run; the failing
@@ -9,7 +10,7 @@ set -euo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(page_call inbound reply json_text analysis)
+mapfile -t targets <"$build/fuzz_targets.txt"
 
 failed=()
 printf '%-12s %12s %8s\n' target executions seconds

@@ -3,7 +3,7 @@
 #include <string_view>
 
 namespace hostsim {
-namespace fake {
+namespace test {
 
 int Method::alive = 0;
 int FakeAdapter::alive = 0;
@@ -86,5 +86,5 @@ PluginExports Exports() {
   return exports;
 }
 
-}  // namespace fake
+}  // namespace test
 }  // namespace hostsim

@@ -20,7 +20,7 @@
 #include "tools/hostsim/plugin_exports.h"
 
 namespace hostsim {
-namespace fake {
+namespace test {
 
 // One 16-byte event record, written the way the host reads it.
 struct Record {
@@ -118,7 +118,7 @@ class FakeAdapter {
 void OnLoad(std::function<void(FakeAdapter&)> setup);
 PluginExports Exports();
 
-}  // namespace fake
+}  // namespace test
 }  // namespace hostsim
 
 #endif  // SHIMWELL_TOOLS_HOSTSIM_FAKE_PLUGIN_H_

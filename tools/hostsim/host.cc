@@ -50,11 +50,11 @@ std::string RequestMethod(const char* request) {
 
 }  // namespace
 
-Host::Host(const PluginExports& exports, OutputSink* sink)
+Host::Host(const PluginExports& exports, HostObserver* observer)
     : exports_(exports),
-      recorder_(sink),
-      objects_(&recorder_, &answers_),
-      sets_(&recorder_, &answers_, &objects_, &pairs_),
+      reporter_(observer),
+      objects_(&reporter_, &answers_),
+      sets_(&reporter_, &answers_, &objects_, &pairs_),
       reply_(fastdelegate::MakeDelegate<&Host::OnReply>(this)) {
   const char* record = "HostContext";
   pairs_.Bind<&Host::ConnectSignal>(context_.ConnectSignal, this, record, 2, "ConnectSignal");
@@ -63,19 +63,19 @@ Host::Host(const PluginExports& exports, OutputSink* sink)
   pairs_.Bind<&Host::RegisterPageMethod>(context_.RegisterPageMethod, this, record, 7, "RegisterPageMethod");
   pairs_.Bind<&Host::SendRequest>(context_.SendRequest, this, record, 12, "SendRequest");
   pairs_.Bind<&Host::FirePageEvent>(context_.FirePageEvent, this, record, 13, "FirePageEvent");
-  recorder_.SetBeforeLine([this] { NoticeInboundEntry(); });
+  reporter_.SetBeforeReport([this] { NoticeInboundEntry(); });
 }
 
 Host::~Host() {
   // Nothing more is reported once the host goes away.
-  recorder_.SetBeforeLine(nullptr);
+  reporter_.SetBeforeReport(nullptr);
   Release();
 }
 
 template <typename F>
 void Host::Guarded(F&& call) {
   if (const std::optional<std::string> what = CatchHostException(call)) {
-    recorder_.Text("exception", *what);
+    reporter_.Exception(*what);
   }
   NoticeInboundEntry();
 }
@@ -84,23 +84,23 @@ void Host::NoticeInboundEntry() {
   const auto& entry = sets_.adaptor().InboundText;
   if (entry == seen_inbound_entry_) return;
   seen_inbound_entry_ = entry;
-  if (!entry.empty()) recorder_.Flag("inboundEntry", true);
+  if (!entry.empty()) reporter_.Tell(&HostObserver::InboundEntryInstalled);
 }
 
 // --- Host-context pairs.
 
 void Host::ConnectSignal(const char* name, Foundation::Any* delegate) {
-  recorder_.Text("connect", name);
+  reporter_.Tell(&HostObserver::SignalConnected, name);
   if (name != nullptr && delegate != nullptr) signals_.emplace_back(name, *delegate);
 }
 
 void Host::RegisterImplObject(const char*, const char* type_name, Foundation::Any* object) {
-  recorder_.Text("registerObject", type_name);
+  reporter_.Tell(&HostObserver::ObjectRegistered, type_name);
   if (type_name != nullptr && object != nullptr) objects_registered_.emplace_back(type_name, *object);
 }
 
 Foundation::Any Host::QueryObject(const char*, const char* type_name) {
-  recorder_.Text("query", type_name);
+  reporter_.Tell(&HostObserver::ObjectQueried, type_name);
   const std::string name = type_name ? type_name : "";
   if (std::find(withheld_.begin(), withheld_.end(), name) != withheld_.end()) return {};
   Foundation::Any set = sets_.Find(name);
@@ -116,12 +116,12 @@ void Host::RegisterPageMethod(const char* name, int, Foundation::IComInterface* 
   OwnedMethod owned(method);
   std::optional<std::vector<std::string>> names;
   if (method != nullptr) names = ReadParamNames(method, method->GetParamCount());
-  recorder_.NameList("registerMethod", name, "params", names ? &*names : nullptr);
+  reporter_.Tell(&HostObserver::MethodRegistered, name, names ? &*names : nullptr);
   if (name != nullptr && method != nullptr) methods_.emplace_back(name, std::move(owned));
 }
 
 const char* Host::SendRequest(const char* request) {
-  recorder_.Text("request", request);
+  reporter_.Tell(&HostObserver::RequestSent, request);
   last_reply_.clear();
   if (request == nullptr) return last_reply_.c_str();
   if (responder_) {
@@ -142,10 +142,13 @@ const char* Host::SendRequest(const char* request) {
 }
 
 void Host::FirePageEvent(const char* name, Foundation::EventVariant* records, int count) {
-  recorder_.Event(name, records, count);
+  reporter_.Tell(&HostObserver::PageEvent, name, ReadEventArguments(records, count));
+  if (records == nullptr && count > 0) {
+    reporter_.Error("FirePageEvent: " + std::to_string(count) + " arguments given without records");
+  }
 }
 
-void Host::OnReply(const char* reply) { recorder_.Text("reply", reply); }
+void Host::OnReply(const char* reply) { reporter_.Tell(&HostObserver::Replied, reply); }
 
 // --- Driving the plug-in.
 
@@ -161,10 +164,10 @@ void Host::CallExport(Export which) {
 }
 
 void Host::Start(bool quiet) {
-  recorder_.SetQuiet(quiet);
+  reporter_.SetQuiet(quiet);
   CallExport(Export::kLoadImplObjects);
   for (const char* signal : kStartSignals) FireSignal(signal, Json::Value(Json::arrayValue));
-  recorder_.SetQuiet(false);
+  reporter_.SetQuiet(false);
 }
 
 void Host::FireSignal(const std::string& name, const Json::Value& args) {
@@ -177,7 +180,7 @@ void Host::FireSignal(const std::string& name, const Json::Value& args) {
     std::string error;
     bool called = true;
     Guarded([&] { called = CallSignalDelegate(delegate, args, &error); });
-    if (!called) recorder_.Text("error", "signal " + name + ": " + error);
+    if (!called) reporter_.Error("signal " + name + ": " + error);
   }
 }
 
@@ -199,8 +202,8 @@ Foundation::IComInterface* Host::FindMethod(const std::string& name, std::option
 Foundation::IComInterface* Host::MethodFor(const std::string& name, std::optional<std::size_t> nth) {
   Foundation::IComInterface* method = FindMethod(name, nth);
   if (method == nullptr) {
-    recorder_.Text("error", nth ? "no registration " + std::to_string(*nth) + " of page method " + name
-                                : "no page method " + name);
+    reporter_.Error(nth ? "no registration " + std::to_string(*nth) + " of page method " + name
+                        : "no page method " + name);
   }
   return method;
 }
@@ -209,7 +212,7 @@ void Host::Call(const std::string& name, std::optional<std::size_t> nth, int id,
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {
-    if (!method->Invoke(id, text.c_str(), reply_)) recorder_.Flag("invoke", false);
+    if (!method->Invoke(id, text.c_str(), reply_)) reporter_.Tell(&HostObserver::InvokeRefused);
   });
 }
 
@@ -218,14 +221,15 @@ void Host::CheckParams(const std::string& name, std::optional<std::size_t> nth, 
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {
-    recorder_.Flag("checkParams", method->CheckParams(count.value_or(method->GetParamCount()), text.c_str()));
+    const bool fit = method->CheckParams(count.value_or(method->GetParamCount()), text.c_str());
+    reporter_.Tell(&HostObserver::ParamsChecked, fit);
   });
 }
 
 void Host::Template(const std::string& name, std::optional<std::size_t> nth) {
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
-  Guarded([&] { recorder_.Text("template", method->GetParamsTemplate()); });
+  Guarded([&] { reporter_.Tell(&HostObserver::TemplateRead, method->GetParamsTemplate()); });
 }
 
 void Host::ParamNames(const std::string& name, std::optional<std::size_t> nth, std::optional<int> count) {
@@ -234,14 +238,14 @@ void Host::ParamNames(const std::string& name, std::optional<std::size_t> nth, s
   Guarded([&] {
     std::optional<std::vector<std::string>> names =
         ReadParamNames(method, count.value_or(method->GetParamCount()));
-    recorder_.ParamNames(names ? &*names : nullptr);
+    reporter_.Tell(&HostObserver::ParamNamesRead, names ? &*names : nullptr);
   });
 }
 
 void Host::Inbound(const std::string& text) {
   const auto entry = sets_.adaptor().InboundText;
   if (entry.empty()) {
-    recorder_.Text("error", "no inbound entry is installed");
+    reporter_.Error("no inbound entry is installed");
     return;
   }
   Guarded([&] { entry(text.c_str()); });
@@ -250,7 +254,7 @@ void Host::Inbound(const std::string& text) {
 void Host::PlayerState(int first, int player, int state, int last) {
   const oci::PlayerStateDelegate* armed = sets_.ArmedFor(player);
   if (armed == nullptr || armed->empty()) {
-    recorder_.Text("error", "no player-state delegate is armed for player " + std::to_string(player));
+    reporter_.Error("no player-state delegate is armed for player " + std::to_string(player));
     return;
   }
   const oci::PlayerStateDelegate delegate = *armed;

@@ -2,14 +2,15 @@
 //
 // It implements the host context and the interface sets, keeps its own copy
 // of every Any the plug-in hands it (signal delegates, registered objects),
-// owns the page-method objects, and reports everything the plug-in does
-// towards it as output lines on a sink.  All state lives in this object, so
+// owns the page-method objects, and tells an observer everything the
+// plug-in does towards it.  All state lives in this object, so
 // a process may run several hosts side by side.
 //
 // Typical use:
 //   auto library = PluginLibrary::Load(path, &error);
 //   StreamSink sink(stdout);
-//   Host host(library->exports(), &sink);
+//   LinePrinter printer(&sink);
+//   Host host(library->exports(), &printer);
 //   host.Start();
 //   host.Call("LoginDeviceEx", std::nullopt, 1, R"({"params": {...}})");
 // The library must outlive the host: destroying the host releases what the
@@ -33,11 +34,12 @@
 #include "host/host_context.h"
 #include "runtime/com_interface.h"
 #include "tools/hostsim/host_answers.h"
+#include "tools/hostsim/host_observer.h"
 #include "tools/hostsim/host_objects_sim.h"
 #include "tools/hostsim/host_sets.h"
 #include "tools/hostsim/pair_table.h"
 #include "tools/hostsim/plugin_exports.h"
-#include "tools/hostsim/recorder.h"
+#include "tools/hostsim/reporter.h"
 
 namespace hostsim {
 
@@ -48,7 +50,7 @@ extern const char* const kStartSignals[4];
 
 class Host {
  public:
-  Host(const PluginExports& exports, OutputSink* sink);
+  Host(const PluginExports& exports, HostObserver* observer);
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -77,10 +79,10 @@ class Host {
   void Withhold(const std::string& type_name) { withheld_.push_back(type_name); }
 
   // --- Driving the plug-in.  An exception that leaves the plug-in is
-  // reported as an "exception" line; what the host cannot do, as "error".
+  // reported as an exception; what the host cannot do, as an error.
   void CallExport(Export which);
   // LoadImplObjects, then the signals of kStartSignals.  Quiet leaves out
-  // every line of it but "exception" and "error" lines.
+  // every report of it but exceptions and errors.
   void Start(bool quiet = false);
   // Calls every delegate connected under `name`, in connection order, with
   // `args` (a JSON array, see CallSignalDelegate).
@@ -131,7 +133,7 @@ class Host {
   using OwnedMethod = std::unique_ptr<Foundation::IComInterface, Foundation::SlotZeroDeleter>;
 
   PluginExports exports_;
-  Recorder recorder_;
+  Reporter reporter_;
   HostAnswers answers_;
   PairTable pairs_;
   HostObjects objects_;

@@ -1,8 +1,8 @@
 // The host objects the plug-in reaches through virtual slots: view objects,
 // the image shapes they make, and analysis shapes.  Each acting slot is
-// recorded; a slot the contract leaves unnamed is recorded as "Object.N", so
+// reported; a slot the contract leaves unnamed is reported as "Object.N", so
 // that a call through a wrong slot shows in the output.  The simulator owns
-// every object until it is destroyed; ReleaseShape only records.
+// every object until it is destroyed; ReleaseShape only reports.
 #ifndef SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_SIM_H_
 #define SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_SIM_H_
 
@@ -12,17 +12,17 @@
 
 #include "host/host_objects.h"
 #include "tools/hostsim/host_answers.h"
-#include "tools/hostsim/recorder.h"
+#include "tools/hostsim/reporter.h"
 
 namespace hostsim {
 
-// A slot the contract leaves unnamed: it records "Object.N".
+// A slot the contract leaves unnamed: it reports "Object.N".
 #define UNNAMED_SLOT(n) \
   void Reserved##n() override { Unnamed(n); }
 
 class ImageShape final : public OrvikComponentInterface::IImageShape {
  public:
-  ImageShape(Recorder* recorder, const HostAnswers* answers) : recorder_(recorder), answers_(answers) {}
+  ImageShape(Reporter* reporter, const HostAnswers* answers) : reporter_(reporter), answers_(answers) {}
   ~ImageShape() = default;
 
   UNNAMED_SLOT(0)
@@ -41,13 +41,13 @@ class ImageShape final : public OrvikComponentInterface::IImageShape {
 
  private:
   void Unnamed(int slot);
-  Recorder* recorder_;
+  Reporter* reporter_;
   const HostAnswers* answers_;
 };
 
 class AnalysisShape final : public OrvikComponentInterface::IAnalysisShape {
  public:
-  explicit AnalysisShape(Recorder* recorder) : recorder_(recorder) {}
+  explicit AnalysisShape(Reporter* reporter) : reporter_(reporter) {}
   ~AnalysisShape() = default;
 
   UNNAMED_SLOT(0)
@@ -65,14 +65,14 @@ class AnalysisShape final : public OrvikComponentInterface::IAnalysisShape {
 
  private:
   void Unnamed(int slot);
-  Recorder* recorder_;
+  Reporter* reporter_;
 };
 
 class HostObjects;
 
 class ViewObject final : public OrvikComponentInterface::IViewObject {
  public:
-  ViewObject(Recorder* recorder, HostObjects* owner) : recorder_(recorder), owner_(owner) {}
+  ViewObject(Reporter* reporter, HostObjects* owner) : reporter_(reporter), owner_(owner) {}
   ~ViewObject() = default;
 
   UNNAMED_SLOT(0)
@@ -89,14 +89,14 @@ class ViewObject final : public OrvikComponentInterface::IViewObject {
 
  private:
   void Unnamed(int slot);
-  Recorder* recorder_;
+  Reporter* reporter_;
   HostObjects* owner_;
 };
 
 // Makes and owns the host objects.
 class HostObjects {
  public:
-  HostObjects(Recorder* recorder, const HostAnswers* answers) : recorder_(recorder), answers_(answers) {}
+  HostObjects(Reporter* reporter, const HostAnswers* answers) : reporter_(reporter), answers_(answers) {}
 
   // The view object of a view, made on first use.
   ViewObject* View(int index);
@@ -104,7 +104,7 @@ class HostObjects {
   AnalysisShape* NewAnalysisShape();
 
  private:
-  Recorder* recorder_;
+  Reporter* reporter_;
   const HostAnswers* answers_;
   std::map<int, std::unique_ptr<ViewObject>> views_;
   std::vector<std::unique_ptr<ImageShape>> image_shapes_;

@@ -16,8 +16,8 @@ Foundation::Any Shared(Set* set) {
 
 }  // namespace
 
-HostSets::HostSets(Recorder* recorder, const HostAnswers* answers, HostObjects* objects, PairTable* pairs)
-    : recorder_(recorder), answers_(answers), objects_(objects) {
+HostSets::HostSets(Reporter* reporter, const HostAnswers* answers, HostObjects* objects, PairTable* pairs)
+    : reporter_(reporter), answers_(answers), objects_(objects) {
   const char* display = "IMultiNodeDisplayMgrSet";
   pairs->Bind<&HostSets::DisplayFlag>(display_.DisplayFlag, this, display, 0);
   pairs->Bind<&HostSets::DisplayAction>(display_.DisplayAction, this, display, 1);
@@ -65,11 +65,11 @@ const oci::PlayerStateDelegate* HostSets::ArmedFor(int player) const {
 }
 
 bool HostSets::DisplayFlag() {
-  recorder_->HostCall("IMultiNodeDisplayMgrSet.0");
+  reporter_->Operated(operation::DisplayFlag{});
   return answers_->display_flag;
 }
 
-void HostSets::DisplayAction() { recorder_->HostCall("IMultiNodeDisplayMgrSet.1"); }
+void HostSets::DisplayAction() { reporter_->Operated(operation::DisplayAction{}); }
 
 oci::IViewObject* HostSets::GetViewObject(int view) {
   return answers_->view_object ? objects_->View(view) : nullptr;
@@ -78,7 +78,7 @@ oci::IViewObject* HostSets::GetViewObject(int view) {
 int HostSets::GetCurrentView() { return answers_->current_view; }
 
 int HostSets::DisplayValue() {
-  recorder_->HostCall("IMultiNodeDisplayMgrSet.24");
+  reporter_->Operated(operation::DisplayValue{});
   return answers_->display_value;
 }
 
@@ -92,26 +92,26 @@ int HostSets::GetViewPlayer(int view) {
 }
 
 bool HostSets::DeviceSwitch(unsigned int device, bool on) {
-  recorder_->HostCall("IPlayerMgrSet.17", device, on);
+  reporter_->Operated(operation::DeviceSwitch{device, on});
   return answers_->player_flag;
 }
 
 bool HostSets::SelectorSwitch(int selector, bool on) {
-  recorder_->HostCall("IPlayerMgrSet.18", selector, on);
+  reporter_->Operated(operation::SelectorSwitch{selector, on});
   return answers_->player_flag;
 }
 
-void HostSets::Arm(const char* operation, int player, oci::PlayerStateDelegate* delegate) {
-  recorder_->HostCall(operation, player);
+void HostSets::Arm(const HostOperation& operation, int player, oci::PlayerStateDelegate* delegate) {
+  reporter_->Operated(operation);
   if (delegate != nullptr) armed_[player] = *delegate;
 }
 
 void HostSets::WatchPlayerState(int player, oci::PlayerStateDelegate* delegate) {
-  Arm("WatchPlayerState", player, delegate);
+  Arm(operation::WatchPlayerState{player}, player, delegate);
 }
 
 void HostSets::RewatchPlayerState(int player, oci::PlayerStateDelegate* delegate) {
-  Arm("RewatchPlayerState", player, delegate);
+  Arm(operation::RewatchPlayerState{player}, player, delegate);
 }
 
 unsigned int HostSets::GetCurrentDevice() { return answers_->current_device; }
@@ -120,7 +120,7 @@ const char* HostSets::GetWebType() {
   return answers_->web_type ? answers_->web_type->c_str() : nullptr;
 }
 
-void HostSets::SetProtocol(const char* protocol) { recorder_->HostCall("SetProtocol", protocol); }
+void HostSets::SetProtocol(const char* protocol) { reporter_->Operated(operation::SetProtocol{protocol}); }
 
 const char* HostSets::GetKindPath(const char* kind) {
   auto it = answers_->kind_path.find(kind ? kind : "");
@@ -128,15 +128,15 @@ const char* HostSets::GetKindPath(const char* kind) {
 }
 
 bool HostSets::LocateView(int view, bool on) {
-  recorder_->HostCall("IPTZLocateSet.0", view, on);
+  reporter_->Operated(operation::LocateView{view, on});
   return answers_->ptz_flag;
 }
 
-void HostSets::LocateSwitch(bool on) { recorder_->HostCall("IPTZLocateSet.2", on); }
+void HostSets::LocateSwitch(bool on) { reporter_->Operated(operation::LocateSwitch{on}); }
 
 oci::IAnalysisShape* HostSets::CreateAnalysisShape(const char* kind, int view, int player,
                                                    oci::HostContext*) {
-  recorder_->HostCall("CreateAnalysisShape", kind, view, player);
+  reporter_->Operated(operation::CreateAnalysisShape{kind, view, player});
   return answers_->analysis_shape ? objects_->NewAnalysisShape() : nullptr;
 }
 

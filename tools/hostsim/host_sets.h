@@ -14,13 +14,13 @@
 #include "tools/hostsim/host_answers.h"
 #include "tools/hostsim/host_objects_sim.h"
 #include "tools/hostsim/pair_table.h"
-#include "tools/hostsim/recorder.h"
+#include "tools/hostsim/reporter.h"
 
 namespace hostsim {
 
 class HostSets {
  public:
-  HostSets(Recorder* recorder, const HostAnswers* answers, HostObjects* objects, PairTable* pairs);
+  HostSets(Reporter* reporter, const HostAnswers* answers, HostObjects* objects, PairTable* pairs);
   HostSets(const HostSets&) = delete;
   HostSets& operator=(const HostSets&) = delete;
 
@@ -63,9 +63,9 @@ class HostSets {
   OrvikComponentInterface::IAnalysisShape* CreateAnalysisShape(
       const char* kind, int view, int player, OrvikComponentInterface::HostContext* context);
 
-  void Arm(const char* operation, int player, OrvikComponentInterface::PlayerStateDelegate* delegate);
+  void Arm(const HostOperation& operation, int player, OrvikComponentInterface::PlayerStateDelegate* delegate);
 
-  Recorder* recorder_;
+  Reporter* reporter_;
   const HostAnswers* answers_;
   HostObjects* objects_;
 

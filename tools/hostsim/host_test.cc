@@ -11,26 +11,27 @@
 #include <json/reader.h>
 
 #include "tools/hostsim/fake_plugin.h"
+#include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
 
 namespace hostsim {
 namespace {
 
 namespace oci = OrvikComponentInterface;
-using fake::FakeAdapter;
+using test::FakeAdapter;
 using Lines = std::vector<std::string>;
 
 class HostTest : public ::testing::Test {
  protected:
   ~HostTest() override {
     host_.reset();
-    fake::OnLoad(nullptr);
+    test::OnLoad(nullptr);
     EXPECT_EQ(FakeAdapter::alive, 0) << "the host leaked an adapter";
-    EXPECT_EQ(fake::Method::alive, 0) << "the host leaked a method object";
+    EXPECT_EQ(test::Method::alive, 0) << "the host leaked a method object";
   }
 
   void Load(std::function<void(FakeAdapter&)> setup) {
-    fake::OnLoad(std::move(setup));
+    test::OnLoad(std::move(setup));
     host_->CallExport(Export::kLoadImplObjects);
   }
   Lines Take() {
@@ -48,7 +49,8 @@ class HostTest : public ::testing::Test {
   }
 
   LineListSink sink_;
-  std::unique_ptr<Host> host_ = std::make_unique<Host>(fake::Exports(), &sink_);
+  LinePrinter printer_{&sink_};
+  std::unique_ptr<Host> host_ = std::make_unique<Host>(test::Exports(), &printer_);
 };
 
 TEST_F(HostTest, HostCopiesKeepObjectsAliveUntilRelease) {
@@ -69,9 +71,9 @@ TEST_F(HostTest, ReleaseFreesMethodsAndForgetsWhatPointsIntoObjects) {
     a.adaptor = a.Query<oci::IAdaptorSet>(oci::kAdaptorSetName);
     a.adaptor->InboundText = a.Bind<void, const char*>([](const char*) {});
   });
-  EXPECT_EQ(fake::Method::alive, 1);
+  EXPECT_EQ(test::Method::alive, 1);
   host_->Release();
-  EXPECT_EQ(fake::Method::alive, 0);
+  EXPECT_EQ(test::Method::alive, 0);
   EXPECT_EQ(FakeAdapter::alive, 0);
   Take();
 
@@ -218,9 +220,9 @@ TEST_F(HostTest, ResponderAnswersFirstAndFallsBackWhenItDeclines) {
 
 TEST_F(HostTest, EventsShowEveryRecordKind) {
   Load([](FakeAdapter& a) {
-    a.Fire("Kinds", {fake::Int(-5), fake::Real(0.5), fake::Bool(true), fake::Text("a\"b"), fake::Text(nullptr),
-                     fake::Text("t2", Foundation::EventVariant::kText2), fake::Record(),
-                     fake::Record::Of(7, "x", 1)});
+    a.Fire("Kinds", {test::Int(-5), test::Real(0.5), test::Bool(true), test::Text("a\"b"), test::Text(nullptr),
+                     test::Text("t2", Foundation::EventVariant::kText2), test::Record(),
+                     test::Record::Of(7, "x", 1)});
     a.Fire("None", {});
     a.context->FirePageEvent("Broken", nullptr, 2);
   });
@@ -238,15 +240,15 @@ TEST_F(HostTest, SignalsCallDelegatesOfEveryTypeInConnectionOrder) {
   Load([](FakeAdapter& a) {
     a.Connect("S", a.Bind<void>([&a] { a.Fire("none", {}); }));
     a.Connect("S", a.Bind<void, HWND>([&a](HWND w) {
-      a.Fire("window", {fake::Int(static_cast<int>(reinterpret_cast<std::uintptr_t>(w)))});
+      a.Fire("window", {test::Int(static_cast<int>(reinterpret_cast<std::uintptr_t>(w)))});
     }));
-    a.Connect("U", a.Bind<void, unsigned int>([&a](unsigned u) { a.Fire("unsigned", {fake::Int(static_cast<int>(u))}); }));
-    a.Connect("I", a.Bind<void, int>([&a](int i) { a.Fire("int", {fake::Int(i)}); }));
+    a.Connect("U", a.Bind<void, unsigned int>([&a](unsigned u) { a.Fire("unsigned", {test::Int(static_cast<int>(u))}); }));
+    a.Connect("I", a.Bind<void, int>([&a](int i) { a.Fire("int", {test::Int(i)}); }));
     a.Connect("R", a.Bind<void, int, const wpRect&>([&a](int i, const wpRect& r) {
-      a.Fire("rect", {fake::Int(i), fake::Real(r.left), fake::Real(r.bottom)});
+      a.Fire("rect", {test::Int(i), test::Real(r.left), test::Real(r.bottom)});
     }));
     a.Connect("T", a.Bind<void, int, const char*, int, int>([&a](int i, const char* t, int j, int k) {
-      a.Fire("text", {fake::Int(i), fake::Text(t), fake::Int(j), fake::Int(k)});
+      a.Fire("text", {test::Int(i), test::Text(t), test::Int(j), test::Int(k)});
     }));
     a.Connect("X", 42);
   });
@@ -345,7 +347,7 @@ TEST_F(HostTest, InboundEntryIsReportedWhereThePluginWritesIt) {
       a.adaptor = a.Query<oci::IAdaptorSet>(oci::kAdaptorSetName);
       a.adaptor->InboundText = a.Bind<void, const char*>([&a](const char* text) {
         if (std::string(text) == "throw") throw std::runtime_error("inbound");
-        a.Fire("Inbound", {fake::Text(text)});
+        a.Fire("Inbound", {test::Text(text)});
       });
       a.Connect("Later", a.Bind<void>([] {}));
     }));
@@ -370,7 +372,7 @@ TEST_F(HostTest, PlayerStateCallsTheDelegateArmedLastForThePlayer) {
   Load([](FakeAdapter& a) {
     auto* player = a.Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName).get();
     oci::PlayerStateDelegate second = a.Bind<bool, int, int, int, int>([&a](int, int id, int state, int) {
-      a.Fire("second", {fake::Int(id), fake::Int(state)});
+      a.Fire("second", {test::Int(id), test::Int(state)});
       return true;
     });
     oci::PlayerStateDelegate first = a.Bind<bool, int, int, int, int>([&a, player, second](int, int id, int, int) {

@@ -63,6 +63,11 @@ class JsonLine {
 // script's "params".
 std::string WriteJsonLine(const Json::Value& value);
 
+// The double a reader gets from Float(value): the shortest decimal that
+// reads back as the float, not the float's exact binary value.  Infinities
+// and NaN are returned as they are.
+double ShortestDecimal(float value);
+
 }  // namespace hostsim
 
 #endif  // SHIMWELL_TOOLS_HOSTSIM_JSON_LINE_H_

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/hostsim/fake_plugin.h"
+#include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
 
 namespace hostsim {
@@ -15,9 +16,10 @@ namespace {
 
 class ScriptTest : public ::testing::Test {
  protected:
-  ~ScriptTest() override { fake::OnLoad(nullptr); }
+  ~ScriptTest() override { test::OnLoad(nullptr); }
   LineListSink sink_;
-  Host host_{fake::Exports(), &sink_};
+  LinePrinter printer_{&sink_};
+  Host host_{test::Exports(), &printer_};
 };
 
 TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
@@ -64,7 +66,7 @@ TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
 }
 
 TEST_F(ScriptTest, SkipsBlankAndCommentLinesAndStopsAtTheFirstBadOne) {
-  fake::OnLoad([](fake::FakeAdapter& a) { a.Fire("loaded", {}); });
+  test::OnLoad([](test::FakeAdapter& a) { a.Fire("loaded", {}); });
   std::istringstream script(
       "# a session\r\n"
       "\n"
@@ -103,7 +105,7 @@ TEST_F(ScriptTest, HostKeysSetTheAnswersAndABadKeyChangesNothing) {
 }
 
 TEST_F(ScriptTest, CallLinesBuildTheCallText) {
-  fake::OnLoad([](fake::FakeAdapter& a) {
+  test::OnLoad([](test::FakeAdapter& a) {
     a.Publish("Echo", {"a"}, [](int id, const char* text, const Foundation::ReplyDelegate& reply) {
       reply((std::to_string(id) + " " + text).c_str());
       return true;
@@ -129,7 +131,7 @@ TEST_F(ScriptTest, CallLinesBuildTheCallText) {
 // A quiet start leaves out what start-up prints, but not a failure; the
 // lines after it print as usual.
 TEST_F(ScriptTest, QuietStartShowsOnlyFailures) {
-  fake::OnLoad([](fake::FakeAdapter& a) {
+  test::OnLoad([](test::FakeAdapter& a) {
     a.Fire("loaded", {});
     a.Publish("Echo", {}, [](int id, const char*, const Foundation::ReplyDelegate& reply) {
       reply(std::to_string(id).c_str());

@@ -1,15 +1,13 @@
 #include "tools/service/page_session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <string_view>
 
-#include <json/reader.h>
-#include <json/writer.h>
-
-#include "tools/device/compact_json.h"
+#include "tools/common/compact_json.h"
+#include "tools/service/page_json.h"
 
 namespace ferrowyn {
 
@@ -23,32 +21,17 @@ constexpr int kMaxSettleRounds = 8;
 // page draws views in, so that the image overlay's geometry maps onto it.
 constexpr wpRect kViewRect = {0.0f, 0.0f, 704.0f, 576.0f};
 
-// Making a reader costs more than reading a page message, so one is made
-// per thread and kept (a session runs on the main thread only).  A message
-// nested deeper than the limit is not JSON to us: the reader throws on it,
-// and the session answers with a parse error.
-std::optional<Json::Value> Parse(const std::string& text) {
-  thread_local std::unique_ptr<Json::CharReader> reader;
-  if (!reader) {
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 200;
-    builder["collectComments"] = false;
-    reader.reset(builder.newCharReader());
-  }
-  Json::Value value;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr)) return std::nullopt;
-  } catch (const std::exception&) {
-    reader.reset();  // not trusted again after it threw
-    return std::nullopt;
-  }
-  return value;
-}
-
-// An event record as the host read it, as a plain JSON value.
-Json::Value PlainArgument(const Json::Value& record) {
-  for (const char* kind : {"int", "real", "bool", "text", "text2"}) {
-    if (record.isMember(kind)) return record[kind];
+// An event argument as a plain JSON value; empty and unknown kinds are null.
+Json::Value PlainArgument(const hostsim::EventArgument& argument) {
+  using Kind = hostsim::EventArgument::Kind;
+  switch (argument.kind) {
+    case Kind::kInt: return argument.int_value;
+    case Kind::kReal: return std::isfinite(argument.real_value) ? Json::Value(argument.real_value) : Json::Value();
+    case Kind::kBool: return argument.bool_value;
+    case Kind::kText:
+    case Kind::kText2: return argument.text != nullptr ? Json::Value(argument.text) : Json::Value();
+    case Kind::kEmpty:
+    case Kind::kUnknown: break;
   }
   return Json::Value();
 }
@@ -64,7 +47,7 @@ std::string CallText(const std::string& text, const Json::Value& message) {
   if (start < 0 || limit <= start || static_cast<std::size_t>(limit) > text.size()) {
     Json::Value call(Json::objectValue);
     call["params"] = params;
-    return device::CompactJson(call);
+    return tools::CompactJson(call);
   }
   std::string call = R"({"params": )";
   call.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(limit - start));
@@ -113,63 +96,41 @@ void PageSession::SyncAnswers() {
   answers.view_rect = kViewRect;
 }
 
-// The session reads the kinds below and has the others (the requests, whose
-// texts are the longest, queries, connections) left unwritten.
-bool PageSession::Wants(std::string_view kind) const {
-  static const std::string_view kKinds[] = {"event", "reply", "exception", "invoke", "registerMethod", "host"};
-  return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+void PageSession::PageEvent(const char* name, const std::vector<hostsim::EventArgument>& args) {
+  if (!send_) return;
+  Json::Value event(Json::objectValue);
+  event["event"] = name != nullptr ? Json::Value(name) : Json::Value();
+  event["args"] = Json::Value(Json::arrayValue);
+  for (const hostsim::EventArgument& argument : args) event["args"].append(PlainArgument(argument));
+  send_(tools::CompactJson(event));
 }
 
-bool PageSession::TakeText(std::string_view kind, const char* text) {
-  std::vector<std::string>* texts = kind == "reply" ? &call_.replies : kind == "exception" ? &call_.exceptions : nullptr;
-  if (texts == nullptr) return false;
-  if (call_.active && text != nullptr) texts->emplace_back(text);
-  return true;
+void PageSession::Operated(const hostsim::HostOperation& operation) {
+  if (send_) drawn_.Apply(operation, device_.view().current_view);
 }
 
-void PageSession::WriteLine(const std::string& line) {
-  std::optional<Json::Value> value = Parse(line);
-  if (!value || !value->isObject() || !send_) return;
-  if (value->isMember("event")) {
-    Json::Value event(Json::objectValue);
-    event["event"] = (*value)["event"];
-    event["args"] = Json::Value(Json::arrayValue);
-    for (const Json::Value& record : (*value)["args"]) event["args"].append(PlainArgument(record));
-    send_(device::CompactJson(event));
-  } else if (value->isMember("invoke")) {
-    call_.rejected = true;
-  } else if (value->isMember("registerMethod") && (*value)["registerMethod"].isString()) {
-    std::vector<std::string> names;
-    for (const Json::Value& name : (*value)["params"]) names.push_back(name.asString());
-    registered_.emplace_back((*value)["registerMethod"].asString(), names);
-  } else if (value->isMember("host")) {
-    // The view's own objects: the image overlay and the drawn shapes.
-    host_drew_ = true;
-    const std::string operation = (*value)["host"].asString();
-    const Json::Value& args = (*value)["args"];
-    if (operation == "SetImage") overlay_["image"] = args[4];
-    if (operation == "SetVisible") overlay_["visible"] = args[0];
-    if (operation == "SetGeometry") overlay_["rect"] = args;
-    if (operation == "CreateShape") overlay_["view"] = device_.view().current_view;
-    if (operation == "CreateAnalysisShape") clip_view_ = args[1];
-    // The factory's shapes are the clip region's, one at a time: a released
-    // one is no longer drawn.
-    if (operation == "ReleaseShape") {
-      shapes_ = Json::Value(Json::objectValue);
-      clip_view_ = Json::Value();
-    }
-    if (operation == "ConfigureShape" && args[0].isString()) {
-      std::optional<Json::Value> shape = args[1].isString() ? Parse(args[1].asString()) : std::nullopt;
-      shapes_[args[0].asString()] = shape ? *shape : args[1];
-    }
-  }
+void PageSession::MethodRegistered(const char* name, const std::vector<std::string>* params) {
+  if (!send_ || name == nullptr) return;
+  registered_.emplace_back(name, params != nullptr ? *params : std::vector<std::string>());
+}
+
+void PageSession::Replied(const char* reply) {
+  if (call_.active && reply != nullptr) call_.replies.emplace_back(reply);
+}
+
+void PageSession::InvokeRefused() {
+  if (send_) call_.rejected = true;
+}
+
+void PageSession::Exception(const std::string& what) {
+  if (call_.active) call_.exceptions.push_back(what);
 }
 
 void PageSession::Answer(const Json::Value& id, const Json::Value& result) {
   Json::Value answer(Json::objectValue);
   answer["id"] = id;
   answer["result"] = result;
-  send_(device::CompactJson(answer));
+  send_(tools::CompactJson(answer));
 }
 
 void PageSession::Fail(const Json::Value& id, int code, const std::string& message) {
@@ -177,11 +138,11 @@ void PageSession::Fail(const Json::Value& id, int code, const std::string& messa
   answer["id"] = id;
   answer["error"]["code"] = code;
   answer["error"]["message"] = message;
-  send_(device::CompactJson(answer));
+  send_(tools::CompactJson(answer));
 }
 
 void PageSession::Handle(const std::string& text) {
-  std::optional<Json::Value> message = Parse(text);
+  std::optional<Json::Value> message = ParseJson(text);
   if (!message) return Fail(Json::Value(), kParseError, "parse error");
   if (!message->isObject()) return Fail(Json::Value(), kInvalidRequest, "a message is a JSON object");
   const Json::Value id = message->get("id", Json::Value());
@@ -249,7 +210,7 @@ Json::Value PageSession::Methods() const {
     entry["params"] = Json::Value(Json::arrayValue);
     for (const std::string& param : names) entry["params"].append(param);
     const char* text = method->GetParamsTemplate();
-    std::optional<Json::Value> parsed = text ? Parse(text) : std::nullopt;
+    std::optional<Json::Value> parsed = text ? ParseJson(text) : std::nullopt;
     entry["template"] = parsed ? *parsed : Json::Value();
     methods.append(entry);
   }
@@ -297,7 +258,7 @@ void PageSession::Settle() {
           Json::Value event(Json::objectValue);
           event["event"] = notice.name;
           event["params"] = notice.args;
-          host_->Inbound(device::CompactJson(event));
+          host_->Inbound(tools::CompactJson(event));
           break;
         }
         case device::Notice::Kind::kSignal:
@@ -310,7 +271,7 @@ void PageSession::Settle() {
     }
   }
   if (!opened_ || !ViewInputsChanged()) return;
-  const std::string state = device::CompactJson(ViewState(seen_device_view_->analysis));
+  const std::string state = tools::CompactJson(ViewState(seen_device_view_->analysis));
   if (state != last_view_state_) {
     last_view_state_ = state;
     send_(state);
@@ -319,9 +280,8 @@ void PageSession::Settle() {
 
 bool PageSession::ViewInputsChanged() {
   DeviceView now{device_.view(), device_.logged_in(), device_.AnalysisDisplay()};
-  const bool changed = host_drew_ || !seen_device_view_ || now.view != seen_device_view_->view ||
+  const bool changed = drawn_.TakeDrawn() || !seen_device_view_ || now.view != seen_device_view_->view ||
                        now.logged_in != seen_device_view_->logged_in || now.analysis != seen_device_view_->analysis;
-  host_drew_ = false;
   seen_device_view_ = std::move(now);
   return changed;
 }
@@ -335,10 +295,10 @@ Json::Value PageSession::ViewState(const Json::Value& analysis) const {
   state["loggedIn"] = device_.logged_in();
   state["players"] = Json::Value(Json::objectValue);
   for (const auto& [index, player] : view.players) state["players"][std::to_string(index)] = player;
-  state["overlay"] = overlay_;
-  state["shapes"] = shapes_;
-  state["clipRegion"] = shapes_.get("clipShape", Json::Value());
-  state["clipView"] = clip_view_;
+  state["overlay"] = drawn_.overlay();
+  state["shapes"] = drawn_.shapes();
+  state["clipRegion"] = drawn_.shapes().get("clipShape", Json::Value());
+  state["clipView"] = drawn_.clip_view();
   state["analysis"] = analysis;
   Json::Value message(Json::objectValue);
   message["viewState"] = state;

@@ -9,14 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <json/value.h>
 
 #include "tools/device/device.h"
 #include "tools/hostsim/host.h"
-#include "tools/hostsim/output_sink.h"
+#include "tools/hostsim/host_observer.h"
+#include "tools/service/drawn_view.h"
 #include "tools/service/service_config.h"
 
 namespace ferrowyn {
@@ -32,7 +32,7 @@ enum ErrorCode {
   kSessionState = -32001,
 };
 
-class PageSession final : public hostsim::OutputSink {
+class PageSession final : public hostsim::HostObserver {
  public:
   using Send = std::function<void(const std::string& message)>;
 
@@ -46,14 +46,16 @@ class PageSession final : public hostsim::OutputSink {
   // Handles one message of the page; everything it causes is sent.
   void Handle(const std::string& text);
 
-  // The host's output lines: page events, call replies, view objects.
-  void WriteLine(const std::string& line) override;
-  bool Wants(std::string_view kind) const override;
-  // Takes the call's replies and exceptions as they are.
-  bool TakeText(std::string_view kind, const char* text) override;
+  // What the plug-in does towards the host: page events go to the page,
+  // replies and exceptions answer the current call, host operations draw.
+  void PageEvent(const char* name, const std::vector<hostsim::EventArgument>& args) override;
+  void Operated(const hostsim::HostOperation& operation) override;
+  void MethodRegistered(const char* name, const std::vector<std::string>* params) override;
+  void Replied(const char* reply) override;
+  void InvokeRefused() override;
+  void Exception(const std::string& what) override;
 
  private:
-
   void Answer(const Json::Value& id, const Json::Value& result);
   void Fail(const Json::Value& id, int code, const std::string& message);
   void OpenSession(const Json::Value& id, const Json::Value& params);
@@ -72,7 +74,7 @@ class PageSession final : public hostsim::OutputSink {
   std::unique_ptr<hostsim::Host> host_;
   bool opened_ = false;
   bool view_created_ = false;
-  // What the plug-in did during the current call, read from the host's lines.
+  // What the plug-in did during the current call.
   struct CallOutcome {
     bool active = false;
     std::vector<std::string> replies;
@@ -80,18 +82,15 @@ class PageSession final : public hostsim::OutputSink {
     bool rejected = false;
   } call_;
   std::vector<std::pair<std::string, std::vector<std::string>>> registered_;  // name, param names
-  Json::Value overlay_ = Json::Value(Json::objectValue);
-  Json::Value shapes_ = Json::Value(Json::objectValue);
-  Json::Value clip_view_;  // the view the clip region was drawn on
-  // The device's part of the view state as last seen, and whether the host
-  // has drawn since; the state is made and compared only after a change.
+  DrawnView drawn_;
+  // The device's part of the view state as last seen; the state is made and
+  // compared only after it or the drawing changed.
   struct DeviceView {
     device::ViewState view;
     bool logged_in = false;
     Json::Value analysis;
   };
   std::optional<DeviceView> seen_device_view_;
-  bool host_drew_ = false;
   std::string last_view_state_;
 };
 

@@ -12,7 +12,7 @@
 namespace ferrowyn {
 namespace {
 
-using namespace testing_page;
+using namespace test;
 using Wharfgate::Testing::Environment;
 
 constexpr int kSessions = 50;

@@ -8,7 +8,7 @@
 namespace ferrowyn {
 namespace {
 
-using namespace testing_page;
+using namespace test;
 
 // One service for the tests that do not stop it.
 class ServiceTest : public ::testing::Test {

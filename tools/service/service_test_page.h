@@ -21,12 +21,12 @@
 #include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
 #include <json/reader.h>
-#include <json/writer.h>
 
-#include "launcher/test_process.h"
+#include "launcher/testing/test_process.h"
+#include "tools/common/compact_json.h"
 
 namespace ferrowyn {
-namespace testing_page {
+namespace test {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -46,11 +46,7 @@ inline int FreePort() {
   return acceptor.local_endpoint().port();
 }
 
-inline std::string Compact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
-}
+inline std::string Compact(const Json::Value& value) { return tools::CompactJson(value); }
 
 inline Json::Value Parse(const std::string& text) {
   Json::Value value;
@@ -251,7 +247,7 @@ class Page {
   beast::error_code closed_;
 };
 
-}  // namespace testing_page
+}  // namespace test
 }  // namespace ferrowyn
 
 #endif  // SHIMWELL_TOOLS_SERVICE_SERVICE_TEST_PAGE_H_

@@ -16,6 +16,7 @@
 #endif
 
 #include "tools/hostsim/host.h"
+#include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
 #include "tools/hostsim/plugin_exports.h"
 #include "tools/hostsim/script.h"
@@ -156,9 +157,10 @@ int main(int argc, char** argv) {
     return 3;
   }
   hostsim::StreamSink sink(stdout);
+  hostsim::LinePrinter printer(&sink);
   int status;
   {
-    hostsim::Host host(library->exports(), &sink);
+    hostsim::Host host(library->exports(), &printer);
     status = hostsim::RunScript(&host, script, &error);
   }
   if (status != 0) std::fprintf(stderr, "shimwell-host: %s\n", error.c_str());

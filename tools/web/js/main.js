@@ -32,7 +32,6 @@ const viewStatus = statusLine('host.selectView');
 const settingsLine = el('p', { class: 'settings-line', 'data-active-settings': '', 'aria-live': 'polite' });
 const view = new ViewRenderer(document.querySelector('#view-area'), {
   onSelect: (index) => runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]),
-  onDrawn: (tool, points) => analysis.drawn(tool, points),
   onLeaveFullscreen: () => live.leaveFullscreen(),
   onShape: (number) => analysis.pickShape(number),
 });
@@ -40,6 +39,9 @@ const analysis = new AnalysisPanel(client, {
   onTool: (tool) => view.setTool(tool),
   currentView: () => (state ? state.currentView : 0),
 });
+// The view and the analysis panel talk both ways: the panel picks the tool
+// the view draws with, and gets what is drawn.
+view.onDrawn = (tool, points) => analysis.drawn(tool, points);
 
 const showSettings = () => {
   const words = activeSettings();

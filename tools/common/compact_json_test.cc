@@ -1,4 +1,4 @@
-#include "tools/device/compact_json.h"
+#include "tools/common/compact_json.h"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +8,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-namespace device {
+namespace tools {
 namespace {
 
 Json::Value Parsed(const std::string& text) {
@@ -54,4 +54,4 @@ TEST(CompactJsonTest, LeavesOutCommentsAPageSent) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace tools

@@ -1,11 +1,11 @@
-#include "tools/device/confined_path.h"
+#include "tools/common/confined_path.h"
 
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-namespace device {
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,4 +70,4 @@ TEST(LastPathPartTest, TakesTheTextAfterEitherSeparator) {
 }
 
 }  // namespace
-}  // namespace device
+}  // namespace tools

@@ -1,4 +1,4 @@
-#include "launcher/test_process.h"
+#include "launcher/testing/test_process.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,12 +1,13 @@
-// Paths that come from a page, kept inside one data directory.
-#ifndef SHIMWELL_TOOLS_DEVICE_CONFINED_PATH_H_
-#define SHIMWELL_TOOLS_DEVICE_CONFINED_PATH_H_
+// Paths that come from a page, kept inside one folder (the device's data, the
+// service's static files).
+#ifndef SHIMWELL_TOOLS_COMMON_CONFINED_PATH_H_
+#define SHIMWELL_TOOLS_COMMON_CONFINED_PATH_H_
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-namespace device {
+namespace tools {
 
 // The file `page_path` names inside `root`, or nothing when it would lie
 // outside it.  Backslashes separate like slashes.  A relative path is taken
@@ -19,6 +20,6 @@ std::optional<std::filesystem::path> ConfinePath(const std::filesystem::path& ro
 // The last part of a page path, after its last slash or backslash.
 std::string LastPathPart(const std::string& page_path);
 
-}  // namespace device
+}  // namespace tools
 
-#endif  // SHIMWELL_TOOLS_DEVICE_CONFINED_PATH_H_
+#endif  // SHIMWELL_TOOLS_COMMON_CONFINED_PATH_H_

@@ -1,10 +1,10 @@
-#include "tools/device/confined_path.h"
+#include "tools/common/confined_path.h"
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
-namespace device {
+namespace tools {
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,4 +54,4 @@ std::string LastPathPart(const std::string& page_path) {
   return slash == std::string::npos ? page_path : page_path.substr(slash + 1);
 }
 
-}  // namespace device
+}  // namespace tools

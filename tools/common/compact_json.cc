@@ -1,11 +1,11 @@
-#include "tools/device/compact_json.h"
+#include "tools/common/compact_json.h"
 
 #include <memory>
 #include <sstream>
 
 #include <json/writer.h>
 
-namespace device {
+namespace tools {
 namespace {
 
 // JsonCpp's own compact text of `value`.  Making a writer costs more than
@@ -100,4 +100,4 @@ std::string CompactJson(const Json::Value& value) {
   return text;
 }
 
-}  // namespace device
+}  // namespace tools

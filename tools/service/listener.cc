@@ -1,0 +1,52 @@
+#include "tools/service/listener.h"
+
+#include <memory>
+#include <utility>
+
+#include "tools/service/http_session.h"
+
+namespace ferrowyn {
+namespace {
+
+bool Fail(std::string* error, const std::string& reason) {
+  if (error != nullptr) *error = reason;
+  return false;
+}
+
+}  // namespace
+
+bool Listener::Listen(const ServiceConfig& config, std::string* error) {
+  error_code ec;
+  const auto address = net::ip::make_address(config.address, ec);
+  if (ec) return Fail(error, "bad address " + config.address);
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(config.port));
+  acceptor_.open(endpoint.protocol(), ec);
+  if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor_.bind(endpoint, ec);
+  if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) return Fail(error, ec.message());
+  AcceptNext();
+  return true;
+}
+
+void Listener::Close() {
+  error_code ignored;
+  acceptor_.close(ignored);
+}
+
+void Listener::AcceptNext() {
+  acceptor_.async_accept(*ioc_, [this](error_code ec, tcp::socket socket) {
+    if (ec) {
+      if (acceptor_.is_open()) AcceptNext();
+      return;
+    }
+    // Answers are small and each is awaited by the page: send them at once
+    // rather than wait to fill a segment.
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::make_shared<HttpSession>(std::move(socket), state_)->ReadNext();
+    AcceptNext();
+  });
+}
+
+}  // namespace ferrowyn

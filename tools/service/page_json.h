@@ -1,0 +1,20 @@
+// Reading the JSON texts a page session meets: the page's messages and the
+// texts the plug-in hands the host.
+#ifndef SHIMWELL_TOOLS_SERVICE_PAGE_JSON_H_
+#define SHIMWELL_TOOLS_SERVICE_PAGE_JSON_H_
+
+#include <optional>
+#include <string_view>
+
+#include <json/value.h>
+
+namespace ferrowyn {
+
+// The value of `text`, or nothing when it is not JSON.  A text nested deeper
+// than the reader's limit is not JSON to us.  Offsets into the text are kept
+// (Json::Value::getOffsetStart).
+std::optional<Json::Value> ParseJson(std::string_view text);
+
+}  // namespace ferrowyn
+
+#endif  // SHIMWELL_TOOLS_SERVICE_PAGE_JSON_H_

@@ -1,0 +1,78 @@
+#include "tools/service/shared_state.h"
+
+#include <utility>
+
+namespace ferrowyn {
+
+// --- Network thread.
+
+void SharedState::Upgrade(beast::tcp_stream stream, http::request<http::string_body> request, Endpoint endpoint) {
+  const int id = next_id_++;
+  auto connection = std::make_shared<WebSocketSession>(std::move(stream), this, id, endpoint);
+  connections_[id] = connection;
+  connection->Accept(std::move(request));
+}
+
+void SharedState::Opened(int id) {
+  if (!ToMain([this, id] { OpenSession(id); })) Closed(id);
+}
+
+void SharedState::Received(int id, std::string text) {
+  if (!ToMain([this, id, text = std::move(text)] { HandleOnMain(id, text); })) Closed(id);
+}
+
+void SharedState::ReceivedEcho(int id, std::string text) {
+  if (!ToMain([this, id, text = std::move(text)] {
+        outgoing_.push_back(text);
+        SendAndReadNext(id);
+      })) {
+    Closed(id);
+  }
+}
+
+void SharedState::Closed(int id) {
+  connections_.erase(id);
+  ToMain([this, id] { sessions_.erase(id); });
+}
+
+void SharedState::CloseAll() {
+  for (auto& [id, connection] : connections_) connection->Close(websocket::close_code::going_away);
+}
+
+void SharedState::ToConnection(int id, std::function<void(WebSocketSession&)> work) {
+  net::post(*ioc_, [this, id, work = std::move(work)] {
+    auto found = connections_.find(id);
+    if (found != connections_.end()) work(*found->second);
+  });
+}
+
+// --- Main thread.
+
+void SharedState::OpenSession(int id) {
+  auto send = [this](const std::string& message) { outgoing_.push_back(message); };
+  sessions_[id] = std::make_unique<PageSession>(plugin_, config_, send);
+  SendAndReadNext(id);
+}
+
+void SharedState::HandleOnMain(int id, const std::string& text) {
+  auto session = sessions_.find(id);
+  if (session == sessions_.end()) return;
+  session->second->Handle(text);
+  SendAndReadNext(id);
+}
+
+void SharedState::SendAndReadNext(int id) {
+  ToConnection(id, [messages = std::move(outgoing_)](WebSocketSession& connection) mutable {
+    for (std::string& message : messages) connection.Queue(std::move(message));
+    connection.ReadNext();
+  });
+  outgoing_.clear();
+}
+
+void SharedState::Release() {
+  connections_.clear();
+  main_.DropUnrun();
+  sessions_.clear();
+}
+
+}  // namespace ferrowyn
