@@ -6,8 +6,11 @@
 // the plug-in's own exception is caught here, after every destructor and
 // lock of the plug-in on the way has run, and raised again in the host's form
 // (that compiler's std::bad_cast, what() "bad cast") from this frame, which
-// holds nothing that needs destroying.  Elsewhere host and plug-in share one
-// exception model and the exception passes as it is.
+// holds nothing that needs destroying.  Any other exception that would leave
+// (none should) reaches the host the same way as that compiler's
+// std::exception with the same text, rather than ending the process.
+// Elsewhere host and plug-in share one exception model and an exception
+// passes as it is.
 #ifndef SHIMWELL_RUNTIME_HOST_ENTRY_H_
 #define SHIMWELL_RUNTIME_HOST_ENTRY_H_
 
@@ -18,9 +21,9 @@ namespace Foundation {
 #ifdef _WIN32
 namespace Detail {
 
-// Runs call(context) and tells whether it returned normally; false when a
-// std::bad_cast left it.  Other exceptions are not caught.
-bool RunCatchingBadCast(void (*call)(void*), void* context);
+// Runs call(context) and tells whether it returned normally; false when an
+// exception left it, which RaiseToHost then raises in the host's form.
+bool RunCatchingExceptions(void (*call)(void*), void* context);
 
 template <typename F>
 void CallBody(void* body) {
@@ -29,8 +32,9 @@ void CallBody(void* body) {
 
 }  // namespace Detail
 
-// Raises std::bad_cast ("bad cast") as the host's compiler raises it.
-[[noreturn]] void RaiseBadCastToHost();
+// Raises what RunCatchingExceptions caught last on this thread as the host's
+// compiler raises it: std::bad_cast ("bad cast") or std::exception.
+[[noreturn]] void RaiseToHost();
 #endif
 
 template <typename F>
@@ -38,16 +42,16 @@ decltype(auto) HostEntry(F&& body) {
 #ifdef _WIN32
   using R = decltype(body());
   if constexpr (std::is_void<R>::value) {
-    if (!Detail::RunCatchingBadCast(&Detail::CallBody<std::remove_reference_t<F>>, &body)) {
-      RaiseBadCastToHost();
+    if (!Detail::RunCatchingExceptions(&Detail::CallBody<std::remove_reference_t<F>>, &body)) {
+      RaiseToHost();
     }
   } else {
     static_assert(std::is_trivially_destructible<R>::value,
                   "the host's frame holds nothing to destroy");
     R result{};
     auto store = [&] { result = body(); };
-    if (!Detail::RunCatchingBadCast(&Detail::CallBody<decltype(store)>, &store)) {
-      RaiseBadCastToHost();
+    if (!Detail::RunCatchingExceptions(&Detail::CallBody<decltype(store)>, &store)) {
+      RaiseToHost();
     }
     return result;
   }

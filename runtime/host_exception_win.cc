@@ -1,4 +1,5 @@
-// "bad cast" in the host's form: the Windows compiler's C++ exception.
+// The plug-in's exceptions in the host's form: the Windows compiler's C++
+// exceptions.
 //
 // That compiler raises a C++ exception as the structured exception
 // 0xE06D7363 with three parameters (four on 64-bit Windows): a magic number,
@@ -10,8 +11,11 @@
 // destructor, slot 1 what()), the text, and whether the object owns the text.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <typeinfo>
 
 #include "runtime/host_entry.h"
@@ -23,13 +27,37 @@ SHIMWELL_MEMBER_CALL_DECLARATIONS_BEGIN
 namespace Foundation {
 namespace Detail {
 
-bool RunCatchingBadCast(void (*call)(void*), void* context) {
+namespace {
+
+// What left the last call on this thread, until it is raised: "bad cast",
+// or another exception's text, kept here because the exception itself is
+// gone by then.  The host reads the text while it handles the exception.
+struct Escaped {
+  bool bad_cast = false;
+  char text[256] = {};
+};
+thread_local Escaped escaped;
+
+void Keep(bool bad_cast, const char* text) {
+  escaped.bad_cast = bad_cast;
+  std::strncpy(escaped.text, text != nullptr ? text : "", sizeof escaped.text - 1);
+  escaped.text[sizeof escaped.text - 1] = '\0';
+}
+
+}  // namespace
+
+bool RunCatchingExceptions(void (*call)(void*), void* context) {
   try {
     call(context);
     return true;
   } catch (const std::bad_cast&) {
-    return false;
+    Keep(true, "bad cast");
+  } catch (const std::exception& error) {
+    Keep(false, error.what());
+  } catch (...) {
+    Keep(false, "unknown exception");
   }
+  return false;
 }
 
 }  // namespace Detail
@@ -47,8 +75,8 @@ struct HostException {
   bool owns_what;
 };
 
-// The text is a literal and the object lives in the raising frame, so the
-// deleting destructor has nothing to free.
+// The text is not the object's and the object lives in the raising frame, so
+// the deleting destructor has nothing to free.
 void* SHIMWELL_MEMBER_CALL ExceptionDeletingDestructor(HostException* self, unsigned int) {
   return self;
 }
@@ -75,9 +103,10 @@ struct CatchableType {
   Ref copy;
 };
 
+template <std::size_t N>
 struct CatchableTypeArray {
   int count;
-  Ref types[2];
+  Ref types[N];
 };
 
 struct ThrowInfo {
@@ -92,8 +121,10 @@ struct ThrowRecords {
   const void* table[3];  // the object locator (none), then the two slots
   CatchableType bad_cast;
   CatchableType exception;
-  CatchableTypeArray catchables;
-  ThrowInfo info;
+  CatchableTypeArray<2> bad_cast_catchables;  // std::bad_cast, std::exception
+  CatchableTypeArray<1> other_catchables;
+  ThrowInfo bad_cast_info;
+  ThrowInfo other_info;
   std::uintptr_t image_base;
 
   ThrowRecords() {
@@ -107,8 +138,10 @@ struct ThrowRecords {
     table[2] = reinterpret_cast<const void*>(&ExceptionWhat);
     bad_cast = Catchable(TypeOf<std::bad_cast>());
     exception = Catchable(TypeOf<std::exception>());
-    catchables = {2, {ToRef(&bad_cast), ToRef(&exception)}};
-    info = {0, ToRef(nullptr), ToRef(nullptr), ToRef(&catchables)};
+    bad_cast_catchables = {2, {ToRef(&bad_cast), ToRef(&exception)}};
+    other_catchables = {1, {ToRef(&exception)}};
+    bad_cast_info = {0, ToRef(nullptr), ToRef(nullptr), ToRef(&bad_cast_catchables)};
+    other_info = {0, ToRef(nullptr), ToRef(nullptr), ToRef(&other_catchables)};
   }
 
   CatchableType Catchable(const TypeIdentity& type) const {
@@ -128,11 +161,13 @@ struct ThrowRecords {
 
 }  // namespace
 
-void RaiseBadCastToHost() {
+void RaiseToHost() {
   static const ThrowRecords records;
-  HostException exception{&records.table[1], "bad cast", false};
+  const Detail::Escaped& what = Detail::escaped;
+  HostException exception{&records.table[1], what.text, false};
+  const ThrowInfo& info = what.bad_cast ? records.bad_cast_info : records.other_info;
   const ULONG_PTR arguments[] = {kCxxExceptionMagic, reinterpret_cast<ULONG_PTR>(&exception),
-                                 reinterpret_cast<ULONG_PTR>(&records.info), records.image_base};
+                                 reinterpret_cast<ULONG_PTR>(&info), records.image_base};
 #ifdef _WIN64
   const DWORD count = 4;
 #else
