@@ -26,6 +26,7 @@ TEST(InstanceGuardTest, OnlyTheFirstCreationHoldsTheGuard) {
   // Keep the guard file away from real launchers.
   const fs::path dir = fs::path(::testing::TempDir()) / name;
   fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all);  // private whatever the umask
   ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
 #endif
   EXPECT_EQ(CreateInstanceGuard(name.c_str()), GuardResult::kFirst);
@@ -48,8 +49,16 @@ void GiveToOtherUser(const fs::path& path) {
       << "cannot give " << path << " to another user: these tests must run as root";
 }
 
+// A folder of this user's, private whatever the umask.
+void MakePrivateFolder(const fs::path& path) {
+  fs::create_directories(path);
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+// Writes a file of this user's that only this user may write.
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A fresh runtime folder and temporary folder for the guard, and a guard
@@ -62,7 +71,7 @@ class GuardPlaceTest : public ::testing::Test {
     name_ = "WharfgateGuardPlace" + std::to_string(counter++);
     root_ = fs::path(::testing::TempDir()) / name_;
     fs::remove_all(root_);
-    fs::create_directories(runtime_dir());
+    MakePrivateFolder(runtime_dir());
     fs::create_directories(temp_dir());
     ::setenv("XDG_RUNTIME_DIR", runtime_dir().c_str(), 1);
     ::setenv("TMPDIR", temp_dir().c_str(), 1);
@@ -109,7 +118,7 @@ TEST_F(GuardPlaceTest, WithoutAPrivateRuntimeFolderTheGuardLivesInAFolderOfTheUs
     const std::string name = name_ + "-" + c.what;
     fs::remove_all(user_dir());
     fs::remove_all(runtime_dir());
-    fs::create_directory(runtime_dir());
+    MakePrivateFolder(runtime_dir());
     ::setenv("XDG_RUNTIME_DIR", runtime_dir().c_str(), 1);
     c.prepare(runtime_dir());
 
@@ -176,8 +185,7 @@ TEST_F(GuardPlaceTest, RefusesAPlaceAnotherUserCouldChange) {
       {"own folder a link to a private folder",
        [](GuardPlaceTest& test) {
          ::unsetenv("XDG_RUNTIME_DIR");
-         fs::create_directory(test.root_ / "elsewhere");
-         fs::permissions(test.root_ / "elsewhere", fs::perms::owner_all);
+         MakePrivateFolder(test.root_ / "elsewhere");
          fs::create_directory_symlink(test.root_ / "elsewhere", test.user_dir());
          return test.user_dir();
        }},
