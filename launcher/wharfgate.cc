@@ -1,5 +1,7 @@
 #include "launcher/wharfgate.h"
 
+#include <string>
+
 #include "launcher/first_port.h"
 #include "launcher/module_loader.h"
 #include "launcher/service_module.h"
@@ -14,14 +16,23 @@ Proc FindExport(Platform::ModuleHandle module, const char* name) {
 }
 
 // Tries up to kPortsToProbe ports from `first`; returns the port that
-// started, or first + kPortsToProbe when none did.
-int ProbePorts(StartHttpSvrProc start, int first) {
+// started, or first + kPortsToProbe when none did (`*started` says which).
+int ProbePorts(StartHttpSvrProc start, int first, bool* started) {
   int port = first;
   for (int i = 0; i < kPortsToProbe; ++i) {
-    if (start("127.0.0.1", port, 0) != 0) break;
+    *started = start("127.0.0.1", port, 0) != 0;
+    if (*started) break;
     port = PortAfter(port, 1);
   }
   return port;
+}
+
+// The line for a copy that finds another one running, with the address it
+// serves when that copy recorded its port.
+std::string AnotherCopyRuns(int served_port) {
+  const std::string line = "Wharfgate: another copy is already running";
+  if (served_port == 0) return line + "; it has not said which port it serves";
+  return line + "; open http://127.0.0.1:" + std::to_string(served_port) + "/ in a browser";
 }
 
 // Runs the tasks posted to the main thread until a quit message or an error.
@@ -42,8 +53,19 @@ void RunTaskLoop() {
 }  // namespace
 
 int RunWharfgate(const std::string& command_line) {
-  if (Platform::CreateInstanceGuard(kInstanceGuardName) == Platform::GuardResult::kAlreadyRunning) {
-    return 0;
+  Platform::GuardReport guard;
+  switch (Platform::CreateInstanceGuard(kInstanceGuardName, &guard)) {
+    case Platform::GuardResult::kAlreadyRunning:
+      Platform::TellUser(AnotherCopyRuns(guard.served_port));
+      return 0;
+    case Platform::GuardResult::kRefused:
+      // Another user could stop this copy or point the next one elsewhere.
+      Platform::TellUser("Wharfgate: not started: " + guard.refusal +
+                         ", so the single-instance guard is not safe there");
+      return 0;
+    case Platform::GuardResult::kFirst:
+    case Platform::GuardResult::kUnguarded:
+      break;
   }
   // Before the service is loaded: its threads may post from that moment on.
   Platform::EnsureMessageQueue();
@@ -56,7 +78,9 @@ int RunWharfgate(const std::string& command_line) {
 
   const auto start = FindExport<StartHttpSvrProc>(service, kStartHttpSvr);
   if (start == nullptr) return 0;
-  const int port = ProbePorts(start, FirstPort(command_line));
+  bool started = false;
+  const int port = ProbePorts(start, FirstPort(command_line), &started);
+  if (started) Platform::RecordServedPort(kInstanceGuardName, port);
 
   RunTaskLoop();
 

@@ -11,9 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "launcher/testing/test_process.h"
+#include "launcher/wharfgate.h"
 #include "platform/platform.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <csignal>
 #endif
 
@@ -94,6 +99,24 @@ class LauncherTest : public ::testing::Test {
 
   Lines Record(const std::string& record = "record") const { return Testing::ReadLines(File(record)); }
 
+#ifndef _WIN32
+  // Runs the launcher to its end, expects exit code 0 and returns the lines
+  // it wrote to standard error, which it shares with the test for the time.
+  Lines RunForMessages(const std::vector<std::string>& arguments,
+                       const Environment& environment) const {
+    const fs::path messages = File("messages");
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    Run(arguments, environment);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    return Testing::ReadLines(messages);
+  }
+#endif
+
   // Waits until the record holds `line`.
   bool WaitForLine(const std::string& line, const std::string& record = "record") const {
     return Testing::WaitUntil([&] {
@@ -155,7 +178,15 @@ TEST_F(LauncherTest, SecondCopyEndsAtOnceAndLeavesTheFirstAlone) {
   auto first = Launch({"23500"}, ServiceEnvironment("record", "1", "wait,task,quit"));
   ASSERT_TRUE(WaitForLine(Start(23500)));
 
+#ifdef _WIN32
   Run({"23600"}, ServiceEnvironment("second", "1", "quit"));
+#else
+  // The first copy records its port in the guard file once it serves.
+  ASSERT_TRUE(Testing::WaitUntil([&] { return Record(kInstanceGuardName) == Lines{"23500"}; }));
+  EXPECT_EQ(RunForMessages({"23600"}, ServiceEnvironment("second", "1", "quit")),
+            Lines{"Wharfgate: another copy is already running; "
+                  "open http://127.0.0.1:23500/ in a browser"});
+#endif
   EXPECT_EQ(Record("second"), Lines{});
   EXPECT_FALSE(first->Wait(std::chrono::milliseconds(0)).has_value());
 
@@ -222,6 +253,23 @@ TEST_F(LauncherTest, ChoosesAndDrivesTheServiceModule) {
 }
 
 #ifndef _WIN32
+TEST_F(LauncherTest, AGuardFileOfAnotherUserIsRefusedWithItsReason) {
+  InstallService();
+  const fs::path guard = File(kInstanceGuardName);
+  std::ofstream(guard).put('\n');
+  constexpr uid_t kOtherUser = 12345;
+  ASSERT_EQ(::chown(guard.c_str(), kOtherUser, kOtherUser), 0)
+      << "cannot give the guard file to another user: this test must run as root";
+  const int held = ::open(guard.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  EXPECT_EQ(RunForMessages({}, ServiceEnvironment("record", "1", "quit")),
+            Lines{"Wharfgate: not started: " + guard.string() +
+                  " belongs to user 12345, so the single-instance guard is not safe there"});
+  EXPECT_EQ(Record(), Lines{});
+  ::close(held);
+}
+
 TEST_F(LauncherTest, TerminationSignalsStopTheServiceOnThePortInUse) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);

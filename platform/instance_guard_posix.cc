@@ -1,14 +1,18 @@
 // The single-instance guard on POSIX: an advisory lock on a file named after
-// the guard.  The kernel drops the lock when the process dies, however it
-// ends, so a crashed copy never blocks the next one.
+// the guard, in a folder that no other user can change.  The kernel drops
+// the lock when the process dies, however it ends, so a crashed copy never
+// blocks the next one.  The holder writes its service's port into the locked
+// file, so that a later copy can tell the user where the running one serves.
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/platform.h"
@@ -16,28 +20,137 @@
 namespace Platform {
 namespace {
 
-// The per-user runtime directory when there is one, else the temporary
-// directory.
-std::string GuardDirectory() {
+// An open folder, or why it is refused (fd < 0 and no refusal: it could
+// not be opened at all).
+struct Folder {
+  std::string path;
+  int fd = -1;
+  std::string refusal;
+};
+
+// The guard files this process holds, by guard name.
+std::map<std::string, int>& HeldGuards() {
+  static auto* held = new std::map<std::string, int>;
+  return *held;
+}
+
+// Why another user could change the file or folder `status` describes;
+// empty when nobody but this user can.
+std::string OthersMayChange(const struct stat& status, const std::string& path) {
+  if (status.st_uid != ::geteuid()) {
+    return path + " belongs to user " + std::to_string(status.st_uid);
+  }
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return path + " may be written by other users";
+  return "";
+}
+
+// Opens `path` when it is a real folder (not a link), owned by this user and
+// writable by nobody else.  The checks are made on the open folder, so that
+// it cannot be swapped between check and use.
+Folder OpenPrivateFolder(const std::string& path) {
+  Folder folder;
+  folder.path = path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) folder.refusal = path + " is a link or not a folder";
+    return folder;
+  }
+  struct stat status;
+  folder.refusal = ::fstat(fd, &status) != 0 ? path + " cannot be examined"
+                                              : OthersMayChange(status, path);
+  if (folder.refusal.empty()) {
+    folder.fd = fd;
+  } else {
+    ::close(fd);
+  }
+  return folder;
+}
+
+// The per-user runtime folder when it is set and private, else this user's
+// own folder in the temporary folder, made on first use.
+Folder GuardFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] != '\0') return runtime;
+  if (runtime != nullptr && runtime[0] != '\0') {
+    Folder folder = OpenPrivateFolder(runtime);
+    if (folder.fd >= 0) return folder;
+  }
   std::error_code error;
   std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  return error ? std::string("/tmp") : temp.string();
+  if (error) temp = "/tmp";
+  const std::string path = (temp / ("wharfgate-" + std::to_string(::geteuid()))).string();
+  ::mkdir(path.c_str(), 0700);  // an existing one is checked as a new one is
+  return OpenPrivateFolder(path);
+}
+
+// The port recorded in a guard file: a decimal number from 1 to 65535
+// without leading zeros, then a line end, and nothing else.  0 for an empty
+// file (a copy still starting) and for anything that is not such a record.
+int ReadServedPort(int fd) {
+  char text[8];
+  const ssize_t size = ::pread(fd, text, sizeof text, 0);
+  if (size < 2 || size > 6 || text[size - 1] != '\n' || text[0] == '0') return 0;
+  int port = 0;
+  for (ssize_t i = 0; i + 1 < size; ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    port = port * 10 + (text[i] - '0');
+  }
+  return port <= 65535 ? port : 0;
+}
+
+// Replaces the content of the guard file `fd` with `text`.  Should it fail,
+// a later copy reads no port and only says that this one runs.
+void WriteRecord(int fd, const std::string& text) {
+  if (::ftruncate(fd, 0) != 0) return;
+  const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
+  static_cast<void>(written);
+}
+
+GuardResult Refuse(const std::string& why, GuardReport* report) {
+  if (report != nullptr) report->refusal = why;
+  return GuardResult::kRefused;
 }
 
 }  // namespace
 
-GuardResult CreateInstanceGuard(const char* name) {
-  const std::string path = GuardDirectory() + "/" + name;
-  // O_NOFOLLOW: in a shared temporary directory nobody can point the guard
-  // at a file of ours.  O_CLOEXEC: programs started later do not hold it.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+GuardResult CreateInstanceGuard(const char* name, GuardReport* report) {
+  const Folder folder = GuardFolder();
+  if (!folder.refusal.empty()) return Refuse(folder.refusal, report);
+  if (folder.fd < 0) return GuardResult::kUnguarded;
+  const std::string path = folder.path + "/" + name;
+  // O_NOFOLLOW: a link is refused, never followed.  O_NONBLOCK: a planted
+  // FIFO does not hang the open.  O_CLOEXEC: programs started later do not
+  // hold the guard.
+  const int fd = ::openat(folder.fd, name,
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  struct stat status;
+  const bool examined = fd >= 0 ? ::fstat(fd, &status) == 0
+                                : ::fstatat(folder.fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+  ::close(folder.fd);
+  // Another user's file is refused even when it is locked: its lock says
+  // nothing about a copy of ours, and its content is not ours to trust.
+  const std::string refusal = !examined ? ""
+                              : !S_ISREG(status.st_mode) ? path + " is not a plain file"
+                                                         : OthersMayChange(status, path);
+  if (!refusal.empty()) {
+    if (fd >= 0) ::close(fd);
+    return Refuse(refusal, report);
+  }
   if (fd < 0) return GuardResult::kUnguarded;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return GuardResult::kFirst;  // fd kept open
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    WriteRecord(fd, "");  // an earlier holder's port is stale: none until ours is known
+    HeldGuards()[name] = fd;  // kept open: the lock lasts as long as the process
+    return GuardResult::kFirst;
+  }
   const int error = errno;
+  if (error == EWOULDBLOCK && report != nullptr) report->served_port = ReadServedPort(fd);
   ::close(fd);
   return error == EWOULDBLOCK ? GuardResult::kAlreadyRunning : GuardResult::kUnguarded;
+}
+
+void RecordServedPort(const char* name, int port) {
+  const auto held = HeldGuards().find(name);
+  if (held == HeldGuards().end()) return;
+  WriteRecord(held->second, std::to_string(port) + "\n");
 }
 
 }  // namespace Platform

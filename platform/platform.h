@@ -17,11 +17,28 @@ enum class GuardResult {
   kFirst,           // this process holds the guard until it ends
   kAlreadyRunning,  // another process holds it
   kUnguarded,       // the guard could not be created
+  kRefused,         // the guard's place may be changed by another user
+};
+
+// What CreateInstanceGuard found out besides its result.
+struct GuardReport {
+  std::string refusal;   // kRefused: why, in words
+  int served_port = 0;   // kAlreadyRunning: the port the running copy serves; 0 unknown
 };
 
 // Creates the process-wide guard `name`, not owned by any thread.  The
-// guard is released by the system when the process ends.
-GuardResult CreateInstanceGuard(const char* name);
+// guard is released by the system when the process ends.  `report` may be
+// null.
+GuardResult CreateInstanceGuard(const char* name, GuardReport* report = nullptr);
+
+// Records beside the guard `name`, held by this process, the port its
+// service listens on, for a later copy to tell the user.  Does nothing when
+// the guard is not held, and on Windows.
+void RecordServedPort(const char* name, int port);
+
+// Tells the user one line on standard error.  The windowless Windows
+// program stays silent.
+void TellUser(const std::string& line);
 
 // --- Message queue of the calling thread -----------------------------------
 

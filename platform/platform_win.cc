@@ -9,7 +9,7 @@
 
 namespace Platform {
 
-GuardResult CreateInstanceGuard(const char* name) {
+GuardResult CreateInstanceGuard(const char* name, GuardReport*) {
   // The handle is never closed: the system releases the mutex when the
   // process ends.
   HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name);
@@ -17,6 +17,11 @@ GuardResult CreateInstanceGuard(const char* name) {
   return ::GetLastError() == ERROR_ALREADY_EXISTS ? GuardResult::kAlreadyRunning
                                                    : GuardResult::kFirst;
 }
+
+// The mutex carries no port, and the windowless program has nobody to tell.
+void RecordServedPort(const char*, int) {}
+
+void TellUser(const std::string&) {}
 
 void EnsureMessageQueue() {
   // The first message call of a thread creates its queue; until then

@@ -183,6 +183,8 @@ TemporaryDirectory::TemporaryDirectory() {
           ("wharfgate-test-" + std::to_string(process) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
+  // Private whatever the umask: tests use it as the launcher's runtime folder.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
 }
 
 TemporaryDirectory::~TemporaryDirectory() {

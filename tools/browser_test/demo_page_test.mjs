@@ -66,7 +66,7 @@ async function main() {
   mkdirSync(path.dirname(screenshot), { recursive: true });
   const work = mkdtempSync(path.join(tmpdir(), 'browser-test-'));
   const port = await freePort();
-  mkdirSync(path.join(work, 'run'), { recursive: true });
+  mkdirSync(path.join(work, 'run'), { recursive: true, mode: 0o700 });
   const startLauncher = () => spawn(launcherProgram, [...launcherArgs, String(port)], {
     env: {
       ...process.env,

@@ -41,7 +41,7 @@ async function main() {
   const work = mkdtempSync(path.join(tmpdir(), 'hostile-page-test-'));
   const port = await freePort();
   const probePort = await freePort();
-  mkdirSync(path.join(work, 'run'), { recursive: true });
+  mkdirSync(path.join(work, 'run'), { recursive: true, mode: 0o700 });
   const launcher = spawn(launcherPath, [String(port)], {
     env: { ...process.env, XDG_RUNTIME_DIR: path.join(work, 'run'), FERROWYN_DATA_DIR: path.join(work, 'data') },
     stdio: ['ignore', 'inherit', 'inherit'],
