@@ -23,15 +23,15 @@ namespace OrvikComponentInterface {
 using PlayerStateDelegate = fastdelegate::FastDelegate4<int, int, int, int, bool>;
 
 struct IMultiNodeDisplayMgrSet {
-  Pair<bool> DisplayFlag;                       // 0
-  Pair<void> DisplayAction;                     // 1
+  Pair<bool> DisplayFlag;    // 0
+  Pair<void> DisplayAction;  // 1
   UnusedPair pairs2to11[10];
-  Pair<IViewObject*, int> GetViewObject;        // 12
+  Pair<IViewObject*, int> GetViewObject;  // 12
   UnusedPair pairs13to22[10];
-  Pair<int> GetCurrentView;                     // 23
-  Pair<int> DisplayValue;                       // 24
+  Pair<int> GetCurrentView;  // 23
+  Pair<int> DisplayValue;    // 24
   UnusedPair pairs25to32[8];
-  Pair<wpRect, int> GetViewRect;                // 33
+  Pair<wpRect, int> GetViewRect;  // 33
 };
 ORVIK_PAIR_AT(IMultiNodeDisplayMgrSet, GetViewObject, 12);
 ORVIK_PAIR_AT(IMultiNodeDisplayMgrSet, GetCurrentView, 23);
@@ -40,9 +40,9 @@ ORVIK_PAIR_AT(IMultiNodeDisplayMgrSet, GetViewRect, 33);
 
 struct IPlayerMgrSet {
   UnusedPair pair0;
-  Pair<int, int, const char*> FindViewPlayer;   // 1: view, player kind -> player id
+  Pair<int, int, const char*> FindViewPlayer;  // 1: view, player kind -> player id
   UnusedPair pairs2to3[2];
-  Pair<int, int> GetViewPlayer;                 // 4: view -> player id
+  Pair<int, int> GetViewPlayer;  // 4: view -> player id
   UnusedPair pairs5to16[12];
   Pair<bool, unsigned int, bool> DeviceSwitch;  // 17: device id, on
   Pair<bool, int, bool> SelectorSwitch;         // 18: selector 0 or 1, on
@@ -70,8 +70,8 @@ struct IAdaptorSet {
 
 struct ICustomerInfoSet {
   UnusedPair pairs0to2[3];
-  Pair<const char*> GetWebType;                // 3
-  Pair<void, const char*> SetProtocol;         // 4
+  Pair<const char*> GetWebType;         // 3
+  Pair<void, const char*> SetProtocol;  // 4
   UnusedPair pairs5to6[2];
   Pair<const char*, const char*> GetKindPath;  // 7: kind -> path owned by the host
 };
@@ -82,7 +82,7 @@ ORVIK_PAIR_AT(ICustomerInfoSet, GetKindPath, 7);
 struct IPTZLocateSet {
   Pair<bool, int, bool> LocateView;  // 0: view, on
   UnusedPair pair1;
-  Pair<void, bool> LocateSwitch;     // 2: on
+  Pair<void, bool> LocateSwitch;  // 2: on
 };
 ORVIK_PAIR_AT(IPTZLocateSet, LocateSwitch, 2);
 
@@ -97,7 +97,8 @@ struct IVideoAnalysisShapeFactorySet {
 };
 
 // Run-time type names under which the host knows the sets.
-constexpr const char kDisplayMgrSetName[] = "struct OrvikComponentInterface::IMultiNodeDisplayMgrSet";
+constexpr const char kDisplayMgrSetName[] =
+    "struct OrvikComponentInterface::IMultiNodeDisplayMgrSet";
 constexpr const char kPlayerMgrSetName[] = "struct OrvikComponentInterface::IPlayerMgrSet";
 constexpr const char kDeviceManagerSetName[] = "struct OrvikComponentInterface::IDeviceManagerSet";
 constexpr const char kAdaptorSetName[] = "struct OrvikComponentInterface::IAdaptorSet";

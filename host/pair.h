@@ -38,7 +38,7 @@ R CallSet(const Foundation::CSharedPtr<Set>& set, Pair<R, Params...> Set::*membe
 }  // namespace OrvikComponentInterface
 
 // Asserts that `field` of `Record` is pair number `number`.
-#define ORVIK_PAIR_AT(Record, field, number)                                   \
+#define ORVIK_PAIR_AT(Record, field, number)                                                \
   static_assert(offsetof(Record, field) == (number) * ::OrvikComponentInterface::kPairSize, \
                 #Record "::" #field " is pair " #number)
 

@@ -58,8 +58,8 @@ class LauncherTest : public ::testing::Test {
   // Copies a built module beside the launcher as module `name`, or under its
   // own file name when `name` is empty.
   void Install(const char* built, const std::string& name) {
-    const fs::path target = name.empty() ? fs::path(built).filename()
-                                         : fs::path(name + Platform::kModuleSuffix);
+    const fs::path target =
+        name.empty() ? fs::path(built).filename() : fs::path(name + Platform::kModuleSuffix);
     fs::copy_file(built, dir_.path() / target);
   }
 
@@ -97,7 +97,9 @@ class LauncherTest : public ::testing::Test {
     EXPECT_EQ(Testing::RunToEnd(launcher_, arguments, environment), 0);
   }
 
-  Lines Record(const std::string& record = "record") const { return Testing::ReadLines(File(record)); }
+  Lines Record(const std::string& record = "record") const {
+    return Testing::ReadLines(File(record));
+  }
 
 #ifndef _WIN32
   // Runs the launcher to its end, expects exit code 0 and returns the lines
@@ -157,8 +159,9 @@ TEST_F(LauncherTest, ProbesNinePortsFromTheCommandLinePort) {
 
     Run(c.arguments, ServiceEnvironment("record", c.start_ok_at, "quit"));
 
-    EXPECT_EQ(Record(), Concat({{"load Ferrowyn"}, Starts(c.first, c.starts),
-                                {Stop(c.stop), "unload Ferrowyn"}}));
+    EXPECT_EQ(
+        Record(),
+        Concat({{"load Ferrowyn"}, Starts(c.first, c.starts), {Stop(c.stop), "unload Ferrowyn"}}));
   }
 }
 
@@ -166,10 +169,8 @@ TEST_F(LauncherTest, RunsEachTaskOnceOnTheMainThreadInPostingOrder) {
   InstallService();
   Run({}, ServiceEnvironment("record", "1", "null,task,message,task,null,task,quit"));
 
-  EXPECT_EQ(Record(), (Lines{"load Ferrowyn", Start(23410),
-                             "run 1 main", "release 1 main",
-                             "run 2 main", "release 2 main",
-                             "run 3 main", "release 3 main",
+  EXPECT_EQ(Record(), (Lines{"load Ferrowyn", Start(23410), "run 1 main", "release 1 main",
+                             "run 2 main", "release 2 main", "run 3 main", "release 3 main",
                              Stop(23410), "unload Ferrowyn"}));
 }
 
@@ -204,8 +205,8 @@ TEST_F(LauncherTest, GuardOfAKilledCopyIsReleased) {
   ASSERT_TRUE(first->Wait(Testing::kPatience).has_value());
 
   Run({}, ServiceEnvironment("second", "1", "quit"));
-  EXPECT_EQ(Record("second"), (Lines{"load Ferrowyn", Start(23410), Stop(23410),
-                                     "unload Ferrowyn"}));
+  EXPECT_EQ(Record("second"),
+            (Lines{"load Ferrowyn", Start(23410), Stop(23410), "unload Ferrowyn"}));
 }
 
 TEST_F(LauncherTest, ChoosesAndDrivesTheServiceModule) {
@@ -222,20 +223,24 @@ TEST_F(LauncherTest, ChoosesAndDrivesTheServiceModule) {
   const Lines ferrowyn_ran = {"load Ferrowyn", Start(23410), Stop(23410), "unload Ferrowyn"};
   const Case cases[] = {
       {"both present: Ferrowyn only",
-       {{TEST_SERVICE_PATH, "Ferrowyn"}, {TEST_SERVICE_PATH, "Pellimar"}}, {}, ferrowyn_ran},
+       {{TEST_SERVICE_PATH, "Ferrowyn"}, {TEST_SERVICE_PATH, "Pellimar"}},
+       {},
+       ferrowyn_ran},
       {"Ferrowyn missing: Pellimar",
-       {{TEST_SERVICE_PATH, "Pellimar"}}, {},
+       {{TEST_SERVICE_PATH, "Pellimar"}},
+       {},
        {"load Pellimar", Start(23410), Stop(23410), "unload Pellimar"}},
       {"both missing: nothing", {}, {}, {}},
       {"no StartHttpSvr: nothing called, no fallback",
-       {{TEST_SERVICE_WITHOUT_START_PATH, "Ferrowyn"}, {TEST_SERVICE_PATH, "Pellimar"}}, {},
+       {{TEST_SERVICE_WITHOUT_START_PATH, "Ferrowyn"}, {TEST_SERVICE_PATH, "Pellimar"}},
+       {},
        {"load Ferrowyn", "unload Ferrowyn"}},
       {"no StopHttpSvr: the stop is skipped",
-       {{TEST_SERVICE_WITHOUT_STOP_PATH, "Ferrowyn"}}, {{"WHARFGATE_TEST_POST_INLINE", "1"}},
+       {{TEST_SERVICE_WITHOUT_STOP_PATH, "Ferrowyn"}},
+       {{"WHARFGATE_TEST_POST_INLINE", "1"}},
        {"load Ferrowyn", Start(23410), "unload Ferrowyn"}},
       {"the module's dependency is found beside it",
-       {{TEST_SERVICE_WITH_DEPENDENCY_PATH, "Ferrowyn"},
-        {TEST_SERVICE_DEPENDENCY_PATH, ""}},
+       {{TEST_SERVICE_WITH_DEPENDENCY_PATH, "Ferrowyn"}, {TEST_SERVICE_DEPENDENCY_PATH, ""}},
        {},
        {"load Ferrowyn", "dependency 7", Start(23410), Stop(23410), "unload Ferrowyn"}},
   };
@@ -279,8 +284,8 @@ TEST_F(LauncherTest, TerminationSignalsStopTheServiceOnThePortInUse) {
     ASSERT_TRUE(WaitForLine(Start(23411)));
     launcher->Signal(signal);
     EXPECT_EQ(launcher->Wait(Testing::kPatience), 0);
-    EXPECT_EQ(Record(), (Lines{"load Ferrowyn", Start(23410), Start(23411), Stop(23411),
-                               "unload Ferrowyn"}));
+    EXPECT_EQ(Record(),
+              (Lines{"load Ferrowyn", Start(23410), Start(23411), Stop(23411), "unload Ferrowyn"}));
   }
 }
 #endif

@@ -56,8 +56,8 @@ Folder OpenPrivateFolder(const std::string& path) {
     return folder;
   }
   struct stat status;
-  folder.refusal = ::fstat(fd, &status) != 0 ? path + " cannot be examined"
-                                              : OthersMayChange(status, path);
+  folder.refusal =
+      ::fstat(fd, &status) != 0 ? path + " cannot be examined" : OthersMayChange(status, path);
   if (folder.refusal.empty()) {
     folder.fd = fd;
   } else {
@@ -120,15 +120,15 @@ GuardResult CreateInstanceGuard(const char* name, GuardReport* report) {
   // O_NOFOLLOW: a link is refused, never followed.  O_NONBLOCK: a planted
   // FIFO does not hang the open.  O_CLOEXEC: programs started later do not
   // hold the guard.
-  const int fd = ::openat(folder.fd, name,
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd =
+      ::openat(folder.fd, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   struct stat status;
   const bool examined = fd >= 0 ? ::fstat(fd, &status) == 0
                                 : ::fstatat(folder.fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
   ::close(folder.fd);
   // Another user's file is refused even when it is locked: its lock says
   // nothing about a copy of ours, and its content is not ours to trust.
-  const std::string refusal = !examined ? ""
+  const std::string refusal = !examined                  ? ""
                               : !S_ISREG(status.st_mode) ? path + " is not a plain file"
                                                          : OthersMayChange(status, path);
   if (!refusal.empty()) {
@@ -137,7 +137,7 @@ GuardResult CreateInstanceGuard(const char* name, GuardReport* report) {
   }
   if (fd < 0) return GuardResult::kUnguarded;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    WriteRecord(fd, "");  // an earlier holder's port is stale: none until ours is known
+    WriteRecord(fd, "");      // an earlier holder's port is stale: none until ours is known
     HeldGuards()[name] = fd;  // kept open: the lock lasts as long as the process
     return GuardResult::kFirst;
   }

@@ -151,8 +151,8 @@ TEST_F(GuardPlaceTest, RefusesAPlaceAnotherUserCouldChange) {
        [](GuardPlaceTest& test) {
          const fs::path guard = test.runtime_dir() / test.name();
          WriteText(guard, "");
-         fs::permissions(guard, fs::perms::owner_read | fs::perms::owner_write |
-                                    fs::perms::others_write);
+         fs::permissions(guard,
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
          return guard;
        }},
       {"guard file a link to a file of ours",
@@ -232,10 +232,10 @@ TEST_F(GuardPlaceTest, OnlyAWellFormedPortIsBelieved) {
     int port;
   };
   const Case cases[] = {
-      {"23500\n", 23500}, {"1\n", 1},     {"65535\n", 65535}, {"", 0},
-      {"\n", 0},          {"23500", 0},   {"65536\n", 0},     {"99999\n", 0},
-      {"0\n", 0},         {"023500\n", 0}, {"-1\n", 0},       {"+80\n", 0},
-      {" 80\n", 0},       {"2 500\n", 0}, {"80\n81\n", 0},    {"8080808080\n", 0},
+      {"23500\n", 23500}, {"1\n", 1},      {"65535\n", 65535}, {"", 0},
+      {"\n", 0},          {"23500", 0},    {"65536\n", 0},     {"99999\n", 0},
+      {"0\n", 0},         {"023500\n", 0}, {"-1\n", 0},        {"+80\n", 0},
+      {" 80\n", 0},       {"2 500\n", 0},  {"80\n81\n", 0},    {"8080808080\n", 0},
   };
   const fs::path guard = runtime_dir() / name();
   WriteText(guard, "");

@@ -45,7 +45,8 @@ inline void CpuRelax() {
 // Returns once `queue` holds a message or the watch is over, without the lock.
 void WatchBriefly(const Queue& queue) {
   const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-  while (queue.count.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+  while (queue.count.load(std::memory_order_acquire) == 0 &&
+         std::chrono::steady_clock::now() < until) {
     for (int i = 0; i < 16; ++i) CpuRelax();
   }
 }

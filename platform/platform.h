@@ -22,8 +22,8 @@ enum class GuardResult {
 
 // What CreateInstanceGuard found out besides its result.
 struct GuardReport {
-  std::string refusal;   // kRefused: why, in words
-  int served_port = 0;   // kAlreadyRunning: the port the running copy serves; 0 unknown
+  std::string refusal;  // kRefused: why, in words
+  int served_port = 0;  // kAlreadyRunning: the port the running copy serves; 0 unknown
 };
 
 // Creates the process-wide guard `name`, not owned by any thread.  The

@@ -1,7 +1,7 @@
 // The platform layer on Windows: the Win32 calls themselves.
 
-#include <windows.h>
 #include <shlwapi.h>
+#include <windows.h>
 
 #include <string>
 
@@ -15,7 +15,7 @@ GuardResult CreateInstanceGuard(const char* name, GuardReport*) {
   HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name);
   if (mutex == nullptr) return GuardResult::kUnguarded;
   return ::GetLastError() == ERROR_ALREADY_EXISTS ? GuardResult::kAlreadyRunning
-                                                   : GuardResult::kFirst;
+                                                  : GuardResult::kFirst;
 }
 
 // The mutex carries no port, and the windowless program has nobody to tell.

@@ -89,9 +89,7 @@ inline bool PostTask(ThreadId thread, ITask* task) {
 
 // Ends the message loop of the thread `thread` once the messages posted
 // before have been handled.
-inline bool PostQuit(ThreadId thread) {
-  return PostThreadMessageTo(thread, kQuitMessage, 0, 0);
-}
+inline bool PostQuit(ThreadId thread) { return PostThreadMessageTo(thread, kQuitMessage, 0, 0); }
 
 }  // namespace Platform
 

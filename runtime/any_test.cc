@@ -18,9 +18,7 @@ TEST(Any, CopyClonesTheHeldValue) {
   Any copy(original);
   original = Any(std::string("xyz"));
   EXPECT_EQ(AnyCast<std::string>(copy), "abc");
-  {
-    Any temporary(copy);
-  }
+  { Any temporary(copy); }
   EXPECT_EQ(AnyCast<std::string>(copy), "abc");
   EXPECT_EQ(AnyCast<std::string>(original), "xyz");
 }

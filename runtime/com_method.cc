@@ -8,8 +8,10 @@ bool ReadCallParams(const char* call_text, Json::Value* params) {
   if (!ReadJson(call_text, &call)) return false;
   Json::Value found;
   if (call.isObject()) call.removeMember("params", &found);
-  if (found.isObject()) params->swap(found);
-  else *params = Json::Value();
+  if (found.isObject())
+    params->swap(found);
+  else
+    *params = Json::Value();
   return true;
 }
 

@@ -92,12 +92,11 @@ class CComMethodTest : public ::testing::Test {
 
 TEST_F(CComMethodTest, ConvertsNamedParametersAndReplies) {
   Method method(MakeComMethod(&target, &Target::TwoInts, {"channel", "stream"}));
-  EXPECT_TRUE(method->Invoke(7, R"({"params": {"channel": 2, "stream": 1.9}})",
-                             replies.delegate()));
+  EXPECT_TRUE(
+      method->Invoke(7, R"({"params": {"channel": 2, "stream": 1.9}})", replies.delegate()));
   EXPECT_EQ(target.ints, (std::vector<int>{2, 1}));
   target.result = false;
-  EXPECT_TRUE(method->Invoke(8, R"({"params": {"stream": 4, "channel": 3}})",
-                             replies.delegate()));
+  EXPECT_TRUE(method->Invoke(8, R"({"params": {"stream": 4, "channel": 3}})", replies.delegate()));
   EXPECT_EQ(target.ints, (std::vector<int>{3, 4}));
   EXPECT_EQ(replies.texts, (std::vector<std::string>{Reply(7, "true"), Reply(8, "false")}));
 }
@@ -229,8 +228,9 @@ TEST_F(CComMethodTest, EmptyReplyDelegateStillRuns) {
 TEST_F(CComMethodTest, MemberExceptionsLeaveInvoke) {
   Method method(MakeComMethod(&target, &Target::Throws, {"v"}));
   const ReplyDelegate reply = replies.delegate();
-  EXPECT_EQ(hostsim::CatchHostException([&] { method->Invoke(1, R"({"params": {"v": 1}})", reply); }),
-            "bad cast");
+  EXPECT_EQ(
+      hostsim::CatchHostException([&] { method->Invoke(1, R"({"params": {"v": 1}})", reply); }),
+      "bad cast");
   EXPECT_TRUE(replies.texts.empty());
 }
 

@@ -72,11 +72,13 @@ struct Thunk<R (C::*)(Args...), f> {
 template <class C, typename R, typename... Args, R (C::*f)(Args...) const>
 struct Thunk<R (C::*)(Args...) const, f> {
   static R SHIMWELL_MEMBER_CALL Call(void* object, Args... args) {
-    return Foundation::HostEntry([&]() -> R { return (static_cast<const C*>(object)->*f)(args...); });
+    return Foundation::HostEntry(
+        [&]() -> R { return (static_cast<const C*>(object)->*f)(args...); });
   }
   static R* SHIMWELL_MEMBER_CALL CallWithResultPointer(void* object, R* result, Args... args) {
-    Foundation::HostEntry(
-        [&] { ::new (static_cast<void*>(result)) R((static_cast<const C*>(object)->*f)(args...)); });
+    Foundation::HostEntry([&] {
+      ::new (static_cast<void*>(result)) R((static_cast<const C*>(object)->*f)(args...));
+    });
     return result;
   }
   using Result = R;
@@ -153,7 +155,8 @@ template <auto f, typename R, typename... Args>
 Delegate<R, Args...> MakeDelegateOf(void* object) {
   using Thunk = detail::Thunk<decltype(f), f>;
   if constexpr (detail::kResultThroughPointer<R>) {
-    return Delegate<R, Args...>(object, reinterpret_cast<detail::Code>(&Thunk::CallWithResultPointer));
+    return Delegate<R, Args...>(object,
+                                reinterpret_cast<detail::Code>(&Thunk::CallWithResultPointer));
   } else {
     return Delegate<R, Args...>(object, reinterpret_cast<detail::Code>(&Thunk::Call));
   }

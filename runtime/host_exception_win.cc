@@ -129,9 +129,9 @@ struct ThrowRecords {
 
   ThrowRecords() {
     HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&ExceptionWhat), &module);
+    GetModuleHandleExA(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCSTR>(&ExceptionWhat), &module);
     image_base = reinterpret_cast<std::uintptr_t>(module);
     table[0] = nullptr;
     table[1] = reinterpret_cast<const void*>(&ExceptionDeletingDestructor);
@@ -145,7 +145,10 @@ struct ThrowRecords {
   }
 
   CatchableType Catchable(const TypeIdentity& type) const {
-    return {kSimpleType, ToRef(&type), {0, -1, 0}, static_cast<int>(sizeof(HostException)),
+    return {kSimpleType,
+            ToRef(&type),
+            {0, -1, 0},
+            static_cast<int>(sizeof(HostException)),
             ToRef(nullptr)};
   }
 

@@ -63,7 +63,8 @@ TEST(HostLayout, MethodSlotsAreDeleteThenTheFiveOperations) {
   char names[200] = {};
   EXPECT_TRUE((Slot<bool, char*, int>(method, 3)(method, names, 2)));
   EXPECT_STREQ(names + 100, "name");
-  EXPECT_TRUE((Slot<bool, int, const char*>(method, 4)(method, 2, R"({"params": {"channel": 1, "name": "x"}})")));
+  EXPECT_TRUE((Slot<bool, int, const char*>(method, 4)(
+      method, 2, R"({"params": {"channel": 1, "name": "x"}})")));
   Slot<void*, unsigned int>(method, 0)(method, kFreeMemory);
 }
 

@@ -23,14 +23,30 @@ void AppendQuoted(const char* begin, const char* end, std::string* out) {
   for (const char* p = begin; p != end; ++p) {
     char escaped;
     switch (*p) {
-      case '"': escaped = '"'; break;
-      case '\\': escaped = '\\'; break;
-      case '/': escaped = '/'; break;
-      case '\b': escaped = 'b'; break;
-      case '\f': escaped = 'f'; break;
-      case '\n': escaped = 'n'; break;
-      case '\r': escaped = 'r'; break;
-      case '\t': escaped = 't'; break;
+      case '"':
+        escaped = '"';
+        break;
+      case '\\':
+        escaped = '\\';
+        break;
+      case '/':
+        escaped = '/';
+        break;
+      case '\b':
+        escaped = 'b';
+        break;
+      case '\f':
+        escaped = 'f';
+        break;
+      case '\n':
+        escaped = 'n';
+        break;
+      case '\r':
+        escaped = 'r';
+        break;
+      case '\t':
+        escaped = 't';
+        break;
       case '\0':
         // Every other byte stands as it is, but a NUL would end the text
         // for a reader that takes it as a C string (the host, the page).
@@ -38,7 +54,8 @@ void AppendQuoted(const char* begin, const char* end, std::string* out) {
         out->append("\\u0000");
         run = p + 1;
         continue;
-      default: continue;
+      default:
+        continue;
     }
     out->append(run, p);
     out->push_back('\\');

@@ -30,7 +30,8 @@ std::string WriteCompactSpaced(const Json::Value& value);
 // limit does not parse.  False when the text does not parse (or is null).
 bool ReadJson(const char* text, Json::Value* value, bool collect_comments = false);
 // The same for the text from `begin` to `end`.
-bool ReadJson(const char* begin, const char* end, Json::Value* value, bool collect_comments = false);
+bool ReadJson(const char* begin, const char* end, Json::Value* value,
+              bool collect_comments = false);
 
 }  // namespace Foundation
 

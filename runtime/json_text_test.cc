@@ -75,12 +75,14 @@ TEST(WriteStyled, Layout) {
       {ArrayOf(25, "[]"), LinesOf(25, "[]")},
       {"{\"k\":[\"" + a68 + "\"]}", "{\n   \"k\" : [\n      \"" + a68 + "\"\n   ]\n}\n"},
       // Escapes; every other byte as it is.
-      {R"(["\"\\\/\b\f\n\r\t"])", R"([ "\"\\\/\b\f\n\r\t" ])" "\n"},
+      {R"(["\"\\\/\b\f\n\r\t"])", R"([ "\"\\\/\b\f\n\r\t" ])"
+                                  "\n"},
       {"[\"http://x/y\", \"\\u0001\\u001f\\u00e9\"]",
        "[ \"http:\\/\\/x\\/y\", \"\x01\x1f\xc3\xa9\" ]\n"},
       {R"({"a/b\"":1})", "{\n   \"a\\/b\\\"\" : 1\n}\n"},
       // A NUL byte would end the text for a C-string reader.
-      {R"(["a\u0000b"])", R"([ "a\u0000b" ])" "\n"},
+      {R"(["a\u0000b"])", R"([ "a\u0000b" ])"
+                          "\n"},
       // Integers of every width.
       {"[0,-1,2147483647,-2147483648,4294967295]",
        "[ 0, -1, 2147483647, -2147483648, 4294967295 ]\n"},
@@ -135,10 +137,12 @@ TEST(WriteCompactSpaced, OneLine) {
       {R"({"event":"configFileExport","params":{"reqURL":"","code":200,"errorCode":200,"statueCode":""}})",
        R"({ "event" : "configFileExport", "params" : { "code" : 200, "errorCode" : 200, "reqURL" : "", "statueCode" : "" } })"
        "\n"},
-      {R"({"reqURL":"http://h/p?a=1"})", R"({ "reqURL" : "http:\/\/h\/p?a=1" })" "\n"},
-      {R"({"b":[1,"x",[]],"a":{},"c":[]})",
-       R"({ "a" : {}, "b" : [ 1, "x", [] ], "c" : [] })" "\n"},
-      {R"({"t":"\"\\\b\f\n\r\t"})", R"({ "t" : "\"\\\b\f\n\r\t" })" "\n"},
+      {R"({"reqURL":"http://h/p?a=1"})", R"({ "reqURL" : "http:\/\/h\/p?a=1" })"
+                                         "\n"},
+      {R"({"b":[1,"x",[]],"a":{},"c":[]})", R"({ "a" : {}, "b" : [ 1, "x", [] ], "c" : [] })"
+                                            "\n"},
+      {R"({"t":"\"\\\b\f\n\r\t"})", R"({ "t" : "\"\\\b\f\n\r\t" })"
+                                    "\n"},
       {"{}", "{}\n"},
       {"7", "7\n"},
   };
@@ -183,7 +187,8 @@ TEST(ReadJson, ReadsAsTheOriginalReader) {
       {"[-Infinity]", false, ""},
       // Comments between tokens, except between a name and its colon.
       {"// note\n{\"a\":1}", true, R"({ "a" : 1 })"},
-      {"/* a */ {/* b */ \"a\" : /* c */ [1 /* d */, 2] /* e */} // f", true, R"({ "a" : [ 1, 2 ] })"},
+      {"/* a */ {/* b */ \"a\" : /* c */ [1 /* d */, 2] /* e */} // f", true,
+       R"({ "a" : [ 1, 2 ] })"},
       {R"({"a" /* b */ : 1})", false, ""},
       // Anything after the first complete value is ignored.
       {R"({"a":1} trailing)", true, R"({ "a" : 1 })"},

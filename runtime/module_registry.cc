@@ -27,9 +27,9 @@ ModuleRegistry& ModuleRegistry::Instance() {
 bool ModuleRegistry::RegisterImplObjectFactory(ImplObjectFactory factory, int order) {
   auto same = [factory](const FactoryEntry& entry) { return entry.factory == factory; };
   if (std::any_of(factories_.begin(), factories_.end(), same)) return true;
-  auto later = std::upper_bound(
-      factories_.begin(), factories_.end(), order,
-      [](int wanted, const FactoryEntry& entry) { return wanted < entry.order; });
+  auto later =
+      std::upper_bound(factories_.begin(), factories_.end(), order,
+                       [](int wanted, const FactoryEntry& entry) { return wanted < entry.order; });
   factories_.insert(later, FactoryEntry{factory, order});
   return true;
 }

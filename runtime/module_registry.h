@@ -86,7 +86,7 @@ class ImplObjectFactoryRegistration {
 //   SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateLiveView, Foundation::kLiveViewOrder);
 // The adapter must be linked into the plug-in as object files (an OBJECT
 // library), never through a static archive, or the linker drops this line.
-#define SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(factory, order)                      \
+#define SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(factory, order)                        \
   static const ::Foundation::ImplObjectFactoryRegistration SHIMWELL_REGISTRY_CONCAT( \
       shimwell_factory_registration_, __LINE__)((factory), (order))
 

@@ -28,7 +28,8 @@ bool CVideoAnalyse::AskAboutShape(const char* method, long shape_id, Json::Value
 }
 
 bool CVideoAnalyse::ClearTipIf(bool result) {
-  if (result) Notify(hostContext, "SetVideoAnalyseContainerTip", InContainer(Members({{"tip", ""}})));
+  if (result)
+    Notify(hostContext, "SetVideoAnalyseContainerTip", InContainer(Members({{"tip", ""}})));
   return result;
 }
 
@@ -82,7 +83,8 @@ long CVideoAnalyse::GetSelectedVideoAnalyseShapeID() { return -1; }
 bool CVideoAnalyse::SelectCurVideoAnalyseShape(long /*shape_id*/, bool /*flag*/) { return false; }
 
 bool CVideoAnalyse::SetVideoAnalyseShapeDirection(long shape_id, int direction) {
-  return AskAboutShape("SetVideoAnalyseShapeDirection", shape_id, Members({{"direction", direction}}));
+  return AskAboutShape("SetVideoAnalyseShapeDirection", shape_id,
+                       Members({{"direction", direction}}));
 }
 
 bool CVideoAnalyse::SetVideoAnalyseContainerTip(long /*win_id*/, const char* tip) {
@@ -93,7 +95,8 @@ bool CVideoAnalyse::SetAdjustBoxbShow(long /*shape_id*/, bool flag) {
   return Ask("SetHaveAdjustBox", Members({{"flag", flag}}));
 }
 
-bool CVideoAnalyse::SetVideoAnalyseShapeColor(long shape_id, int red, int green, int blue, bool sel) {
+bool CVideoAnalyse::SetVideoAnalyseShapeColor(long shape_id, int red, int green, int blue,
+                                              bool sel) {
   return AskAboutShape("SetVideoAnalyseShapeColor", shape_id,
                        Members({{"red", red}, {"green", green}, {"blue", blue}, {"sel", sel}}));
 }

@@ -35,8 +35,8 @@ std::string SubShapeData(const std::string& marked_name, const std::string& data
   Json::Value document;
   if (!data.empty() && IsTwoPointRectName(marked_name) && ParseJsonText(data, &document, false)) {
     const TwoPointRect rect = ReadTwoPointRect(MemberOrNull(document, marked_name.c_str()));
-    return Foundation::WriteStyled(
-        Members({{"Rectangle", NumberPair(Distance(rect.x1, rect.x2), Distance(rect.y1, rect.y2))}}));
+    return Foundation::WriteStyled(Members(
+        {{"Rectangle", NumberPair(Distance(rect.x1, rect.x2), Distance(rect.y1, rect.y2))}}));
   }
   return ReplaceFirstKey(data, SubShapeKeys());
 }
@@ -73,8 +73,8 @@ std::string WithPixelSizePair(const std::string& reply) {
 }  // namespace
 
 long CVideoAnalyse::CreateShape(const char* method, Json::Value members) {
-  return ReadDecimal(
-      Exchange<std::string>(hostContext, method, InContainer(std::move(members)), Read::kUnguarded));
+  return ReadDecimal(Exchange<std::string>(hostContext, method, InContainer(std::move(members)),
+                                           Read::kUnguarded));
 }
 
 long CVideoAnalyse::CreateMainVideoAnalyseShape(long /*win_id*/, const char* event_name,
@@ -83,12 +83,13 @@ long CVideoAnalyse::CreateMainVideoAnalyseShape(long /*win_id*/, const char* eve
   const SentShape shape = TranslateShapeType(shape_type, maked_name);
   if (shape.stores == StoredName::kPixelCount) pixelCountName = shape.marked_name;
   if (shape.stores == StoredName::kPolygon) polygonName = shape.marked_name;
-  return CreateShape("CreateMainVideoAnalyseShape",
-                     Members({{"eventName", event_name},
-                              {"shapeType", shape.type},
-                              {"markedName", shape.marked_name},
-                              {"data", ReplaceFirstKey(data, MainShapeDataKeys(pixelCountName, polygonName))},
-                              {"param", param}}));
+  return CreateShape(
+      "CreateMainVideoAnalyseShape",
+      Members({{"eventName", event_name},
+               {"shapeType", shape.type},
+               {"markedName", shape.marked_name},
+               {"data", ReplaceFirstKey(data, MainShapeDataKeys(pixelCountName, polygonName))},
+               {"param", param}}));
 }
 
 long CVideoAnalyse::AddSubVideoAnalyseShape(long main_shape_id, const char* marked_name,

@@ -39,7 +39,8 @@ void CVideoAnalyse::OnVideoAnalyzeConfig(const Json::Value& params) {
   if (ReadInt32(members["curState"], &state)) shape["ShapeState"] = state;
   const Json::Value document =
       Members({{"EventName", ParamTextOrEmpty(members, "eventName")}, {"EventParam", shape}});
-  FirePageEvent(hostContext, "VideoAnalyzeConfig", {EventArg::Text(Foundation::WriteStyled(document))});
+  FirePageEvent(hostContext, "VideoAnalyzeConfig",
+                {EventArg::Text(Foundation::WriteStyled(document))});
 }
 
 }  // namespace Shimwell

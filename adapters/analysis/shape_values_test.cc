@@ -42,18 +42,12 @@ TEST(ReadInt32Test, NumbersInRangeAndBooleansOnly) {
     bool read;
     std::int32_t expected;
   } cases[] = {
-      {"-12", true, -12},
-      {"1.9", true, 1},
-      {"-2.5", true, -2},
-      {"-2147483648.5", true, -2147483647 - 1},
-      {"true", true, 1},
-      {"2147483648", false, 0},
-      {"-2147483649", false, 0},
-      {"1e12", false, 0},
-      {"null", false, 0},
-      {"\"7\"", false, 0},
-      {"[7]", false, 0},
-      {"{}", false, 0},
+      {"-12", true, -12},        {"1.9", true, 1},
+      {"-2.5", true, -2},        {"-2147483648.5", true, -2147483647 - 1},
+      {"true", true, 1},         {"2147483648", false, 0},
+      {"-2147483649", false, 0}, {"1e12", false, 0},
+      {"null", false, 0},        {"\"7\"", false, 0},
+      {"[7]", false, 0},         {"{}", false, 0},
   };
   for (const auto& c : cases) {
     std::int32_t out = 0;

@@ -8,7 +8,7 @@ namespace Shimwell {
 namespace {
 
 struct ShapeTypeRule {
-  const char* page_type;    // matched exactly
+  const char* page_type;  // matched exactly
   const char* sent_type;
   const char* marked_name;  // replaces the marked name; null keeps it
   StoredName stores;

@@ -7,8 +7,8 @@
 
 namespace Shimwell {
 
-using OrvikComponentInterface::HostContext;
 using fastdelegate::MakeDelegate;
+using OrvikComponentInterface::HostContext;
 
 CVideoAnalyse::CVideoAnalyse(HostContext* host_context) : hostContext(host_context) {
   ConnectStartSignals(hostContext, this);
@@ -19,8 +19,8 @@ void CVideoAnalyse::Create(HostContext* host_context, void* /*unused*/) {
 }
 
 void CVideoAnalyse::OnInterfaceInstantiation() {
-  LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet, &customerInfoSet,
-                         kLiveAdapterTypeName, &liveAdapter);
+  LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet,
+                         &customerInfoSet, kLiveAdapterTypeName, &liveAdapter);
   // Whatever the page type; the table keeps the first entry of a name.
   liveAdapter.Join();
 }
@@ -40,6 +40,7 @@ void CVideoAnalyse::Publish(const char* name, Foundation::IComInterface* method)
 void CVideoAnalyse::PublishPageMethods() {
   using C = CVideoAnalyse;
   using Foundation::MakeComMethod;
+  // clang-format off
   Publish("EnableVideoAnalyseModule", MakeComMethod(this, &C::EnableVideoAnalyseModule, {"flag"}));
   Publish("CreateMainVideoAnalyseShape", MakeComMethod(this, &C::CreateMainVideoAnalyseShape, {"winID", "eventName", "shapeType", "makedName", "data", "param"}));
   Publish("DeleteVideoAnalyseShape", MakeComMethod(this, &C::DeleteVideoAnalyseShape, {"shapeID"}));
@@ -58,8 +59,10 @@ void CVideoAnalyse::PublishPageMethods() {
   Publish("SetVideoAnalyseContainerTip", MakeComMethod(this, &C::SetVideoAnalyseContainerTip, {"winID", "tip"}));
   Publish("SetAdjustBoxbShow", MakeComMethod(this, &C::SetAdjustBoxbShow, {"shapeID", "flag"}));
   Publish("SetVideoAnalyseShapeColor", MakeComMethod(this, &C::SetVideoAnalyseShapeColor, {"shapeID", "red", "green", "blue", "sel"}));
+  // clang-format on
 }
 
 }  // namespace Shimwell
 
-SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(Shimwell::CVideoAnalyse::Create, Foundation::kVideoAnalysisOrder);
+SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(Shimwell::CVideoAnalyse::Create,
+                                      Foundation::kVideoAnalysisOrder);

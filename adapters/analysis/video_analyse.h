@@ -93,8 +93,8 @@ class CVideoAnalyse {
   Foundation::CSharedPtr<OrvikComponentInterface::IPlayerMgrSet> playerMgrSet;
   Foundation::CSharedPtr<OrvikComponentInterface::IDeviceManagerSet> deviceManagerSet;
   Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet> customerInfoSet;
-  CompanionLink<CShimwell> liveAdapter{"VideoAnalyzeConfig",
-                                       InboundEventHandler(this, &CVideoAnalyse::OnVideoAnalyzeConfig)};
+  CompanionLink<CShimwell> liveAdapter{
+      "VideoAnalyzeConfig", InboundEventHandler(this, &CVideoAnalyse::OnVideoAnalyzeConfig)};
   std::string containerId;
   std::string configText;
   std::string pixelCountName;

@@ -19,7 +19,8 @@ using Foundation::Any;
 using Foundation::CSharedPtr;
 using namespace OrvikComponentInterface;
 
-constexpr char kShapeEvent[] = R"({"event": "VideoAnalyzeConfig", "params": {"markedName": "Polygon"}})";
+constexpr char kShapeEvent[] =
+    R"({"event": "VideoAnalyzeConfig", "params": {"markedName": "Polygon"}})";
 
 class AnalysisTest : public ::testing::Test {
  protected:
@@ -55,7 +56,8 @@ struct OtherHandler {
 
 TEST_F(AnalysisTest, DestroyedAdapterLeavesAnotherHandlersEntry) {
   OtherHandler other;
-  live->inbound_events()->Add("VideoAnalyzeConfig", InboundEventHandler(&other, &OtherHandler::Handle));
+  live->inbound_events()->Add("VideoAnalyzeConfig",
+                              InboundEventHandler(&other, &OtherHandler::Handle));
   auto* analysis = new CVideoAnalyse(&host.context);
   analysis->OnInterfaceInstantiation();
   delete analysis;

@@ -4,17 +4,11 @@
 
 namespace Shimwell {
 
-std::int32_t ParamInt(const Json::Value& params, const char* name) {
-  return params[name].asInt();
-}
+std::int32_t ParamInt(const Json::Value& params, const char* name) { return params[name].asInt(); }
 
-double ParamReal(const Json::Value& params, const char* name) {
-  return params[name].asDouble();
-}
+double ParamReal(const Json::Value& params, const char* name) { return params[name].asDouble(); }
 
-bool ParamBool(const Json::Value& params, const char* name) {
-  return params[name].asBool();
-}
+bool ParamBool(const Json::Value& params, const char* name) { return params[name].asBool(); }
 
 std::string ParamText(const Json::Value& params, const char* name) {
   const Json::Value& value = params[name];

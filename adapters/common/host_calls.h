@@ -32,7 +32,8 @@ template <class Adapter>
 void ConnectStartSignals(const OrvikComponentInterface::HostContext* host, Adapter* adapter) {
   ConnectSignal(host, "InterfaceInstantiationSignal",
                 fastdelegate::MakeDelegate<&Adapter::OnInterfaceInstantiation>(adapter));
-  ConnectSignal(host, "ImplComLoaded", fastdelegate::MakeDelegate<&Adapter::OnImplComLoaded>(adapter));
+  ConnectSignal(host, "ImplComLoaded",
+                fastdelegate::MakeDelegate<&Adapter::OnImplComLoaded>(adapter));
 }
 
 // Looks `type_name` up with QueryObject and returns the shared pointer the
@@ -68,7 +69,8 @@ inline void PublishPageMethod(const OrvikComponentInterface::HostContext* host, 
 
 // Whether the host reports the page type "web3.0", exactly.  A set not held,
 // an unbound GetWebType and a null text are other page types.
-inline bool IsWeb30Page(const Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet>& set) {
+inline bool IsWeb30Page(
+    const Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet>& set) {
   const char* web_type = CallSet(set, &OrvikComponentInterface::ICustomerInfoSet::GetWebType);
   return web_type != nullptr && std::strcmp(web_type, "web3.0") == 0;
 }

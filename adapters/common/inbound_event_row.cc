@@ -43,7 +43,8 @@ EventArg ArgSpec::Read(const Json::Value& params) const {
     case kTextOrEmpty:
       return EventArg::Text(ParamTextOrEmpty(params, name));
     case kAfterLastBackslash:
-      if (const char* text = AfterLastBackslashMember(params, name)) return EventArg::BorrowedText(text);
+      if (const char* text = AfterLastBackslashMember(params, name))
+        return EventArg::BorrowedText(text);
       return EventArg::Text(AfterLastBackslash(ParamText(params, name)));
     case kStyled:
       return EventArg::Text(Foundation::WriteStyled(params[name]));

@@ -75,8 +75,8 @@ Json::Value Message(const char* event, const Json::Value& params) {
 
 }  // namespace
 
-void FirePageEvent(const OrvikComponentInterface::HostContext* host, const char* name, const EventArg* args,
-                   std::size_t count) {
+void FirePageEvent(const OrvikComponentInterface::HostContext* host, const char* name,
+                   const EventArg* args, std::size_t count) {
   if (count > kMaxEventArgs) throw std::length_error("too many page-event arguments");
   // On the stack, made empty; destroyed (released) last element first.
   EventVariant records[kMaxEventArgs];

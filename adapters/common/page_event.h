@@ -50,8 +50,8 @@ constexpr std::size_t kMaxEventArgs = 7;
 // More than kMaxEventArgs arguments is a programming error: std::length_error.
 void FirePageEvent(const OrvikComponentInterface::HostContext* host, const char* name,
                    const std::vector<EventArg>& args);
-void FirePageEvent(const OrvikComponentInterface::HostContext* host, const char* name, const EventArg* args,
-                   std::size_t count);
+void FirePageEvent(const OrvikComponentInterface::HostContext* host, const char* name,
+                   const EventArg* args, std::size_t count);
 void FirePageEvent(const OrvikComponentInterface::HostContext* host, const char* name,
                    std::initializer_list<EventArg> args);
 

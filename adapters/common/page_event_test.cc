@@ -16,8 +16,8 @@ namespace {
 TEST(FirePageEvent, HostSeesEveryKindInOrder) {
   FakeHost host;
   FirePageEvent(&host.context, "Mixed",
-                {EventArg::Int(-7), EventArg::Real(1.5), EventArg::Bool(true), EventArg::Text("abc"),
-                 EventArg::Text("")});
+                {EventArg::Int(-7), EventArg::Real(1.5), EventArg::Bool(true),
+                 EventArg::Text("abc"), EventArg::Text("")});
   ASSERT_EQ(host.events.size(), 1U);
   EXPECT_EQ(host.events[0].name, "Mixed");
   EXPECT_EQ(host.events[0].kinds, (std::vector<std::uint32_t>{5, 10, 11, 12, 12}));
@@ -41,14 +41,15 @@ TEST(FirePageEvent, MoreArgumentsThanRecordsAreRefused) {
 }
 
 TEST(Messages, StyledAndCompactLayouts) {
-  EXPECT_EQ(StyledMessage("CatchPicture", Members({{"name", ""}})),
-            "{\n   \"event\" : \"CatchPicture\",\n   \"params\" : {\n      \"name\" : \"\"\n   }\n}\n");
-  EXPECT_EQ(CompactMessage("configFileExport", Members({{"code", 200},
-                                                        {"errorCode", 200},
-                                                        {"reqURL", ""},
-                                                        {"statueCode", ""}})),
-            "{ \"event\" : \"configFileExport\", \"params\" : { \"code\" : 200, \"errorCode\" : 200, "
-            "\"reqURL\" : \"\", \"statueCode\" : \"\" } }\n");
+  EXPECT_EQ(
+      StyledMessage("CatchPicture", Members({{"name", ""}})),
+      "{\n   \"event\" : \"CatchPicture\",\n   \"params\" : {\n      \"name\" : \"\"\n   }\n}\n");
+  EXPECT_EQ(
+      CompactMessage(
+          "configFileExport",
+          Members({{"code", 200}, {"errorCode", 200}, {"reqURL", ""}, {"statueCode", ""}})),
+      "{ \"event\" : \"configFileExport\", \"params\" : { \"code\" : 200, \"errorCode\" : 200, "
+      "\"reqURL\" : \"\", \"statueCode\" : \"\" } }\n");
 }
 
 }  // namespace

@@ -48,14 +48,17 @@ TEST(ParseReply, HeldTypeFollowsTheJsonTypeOfResult) {
 }
 
 TEST(ParseReply, ValuesSurviveTheConversion) {
-  EXPECT_EQ(Foundation::AnyCast<unsigned int>(ParseReply(R"({"result": 4294967295})")), 4294967295U);
+  EXPECT_EQ(Foundation::AnyCast<unsigned int>(ParseReply(R"({"result": 4294967295})")),
+            4294967295U);
   EXPECT_EQ(Foundation::AnyCast<std::string>(ParseReply(R"({"result": "a\/b"})")), "a/b");
-  EXPECT_EQ(Foundation::AnyCast<Json::Value>(ParseReply(R"({"result": [1, {"a": 2}]})"))[1]["a"], 2);
+  EXPECT_EQ(Foundation::AnyCast<Json::Value>(ParseReply(R"({"result": [1, {"a": 2}]})"))[1]["a"],
+            2);
   EXPECT_EQ(Foundation::AnyCast<Json::Value>(ParseReply("[1]")), Json::Value());
 }
 
 TEST(ParseReply, HostileNestingIsAReplyThatDoesNotParse) {
-  const std::string deep = R"({"result": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string deep =
+      R"({"result": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
   Foundation::Any value;
   EXPECT_NO_THROW(value = ParseReply(deep));
   EXPECT_TRUE(value.empty());

@@ -25,7 +25,8 @@ bool CShimwell::ShowImageInWindow(const char* path, bool enable) {
   const wpRect rect = CallSet(displayMgrSet, &IMultiNodeDisplayMgrSet::GetViewRect, CurrentView());
   imageShape->SetVisible(enable);
   PlaceImageShape(rect);
-  imageShape->SetImage(0, 0, 0, 0, path, CallSet(displayMgrSet, &IMultiNodeDisplayMgrSet::DisplayValue));
+  imageShape->SetImage(0, 0, 0, 0, path,
+                       CallSet(displayMgrSet, &IMultiNodeDisplayMgrSet::DisplayValue));
   return true;
 }
 

@@ -28,8 +28,8 @@ int CShimwell::CurrentView() {
   return CallSet(displayMgrSet, &IMultiNodeDisplayMgrSet::GetCurrentView);
 }
 
-long CShimwell::LoginDeviceEx(const char* ip, long port, const char* username,
-                              const char* password, long spec_cap) {
+long CShimwell::LoginDeviceEx(const char* ip, long port, const char* username, const char* password,
+                              long spec_cap) {
   if (loggedIn) Notify(hostContext, "LogoutDevice", 0);
   protocol = static_cast<std::int16_t>(spec_cap);
   connectedProtocol = protocol;
@@ -90,10 +90,10 @@ bool CShimwell::SetVideoWndNum(int num) {
 }
 
 bool CShimwell::ControlTalking(int sample_rate, int depth, const char* encode, bool enable) {
-  return Ask("ControlIntercom", Members({{"sampleRate", sample_rate},
-                                         {"depth", depth},
-                                         {"encode", encode},
-                                         {"enable", enable}}));
+  return Ask(
+      "ControlIntercom",
+      Members(
+          {{"sampleRate", sample_rate}, {"depth", depth}, {"encode", encode}, {"enable", enable}}));
 }
 
 bool CShimwell::ControlTalking(int flag) {
@@ -107,18 +107,20 @@ bool CShimwell::CatchPicture(int format, const char* path) {
 
 bool CShimwell::SnapOnePicture(const char* path, const char* format, bool flag) {
   const int jpeg = std::strcmp(format, "jpg") == 0 ? 1 : 0;
-  return Ask("CrabOnePictureByName", Members({{"format", jpeg},
-                                              {"path", std::string(path) + "." + format},
-                                              {"open", flag}}));
+  return Ask(
+      "CrabOnePictureByName",
+      Members({{"format", jpeg}, {"path", std::string(path) + "." + format}, {"open", flag}}));
 }
 
 const char* CShimwell::GetPlayedTime(int /*player_id*/) {
-  playedTime = Exchange<std::string>(hostContext, Protocol2Request("GetPlayTime"), Read::kUnguarded);
+  playedTime =
+      Exchange<std::string>(hostContext, Protocol2Request("GetPlayTime"), Read::kUnguarded);
   return playedTime.c_str();
 }
 
 bool CShimwell::RecordVideo(const char* path, int format, bool enable) {
-  return Ask("ControlRecordingVideo", Members({{"path", path}, {"format", format}, {"enable", enable}}));
+  return Ask("ControlRecordingVideo",
+             Members({{"path", path}, {"format", format}, {"enable", enable}}));
 }
 
 }  // namespace Shimwell

@@ -14,12 +14,29 @@ const char* const kMultiScreenLayouts[] = {
 };
 
 const char* const kFisheyeModes[] = {
-    "Original", "BkOnePano", "BkPanoPlusOneEptz", "BkTwoPano",
-    "BkOriSusPlusTwoEptz", "BkOriPlusThreeEptz", "BkPanoPlusThreeEptz", "BkOriSusPlusFourEptz",
-    "BkOriPlusFourEptz", "BkPanoSusPlusFourEptz", "BkPanoPlusSixEptz", "BkOriPlusEightEptz",
-    "BkPanoPlusEightEptz", "BkOriSusPlusTwoPano", "BkOriPlusTwoPano", "BkOriPlusTwoEptz",
-    "BkPanoPlusFourEptz", "BkOriPlusOneEptz", "BkOneEptz", "VRSemiSphere",
-    "VRCylinder", "VRLittlePlanet", "VRPano",
+    "Original",
+    "BkOnePano",
+    "BkPanoPlusOneEptz",
+    "BkTwoPano",
+    "BkOriSusPlusTwoEptz",
+    "BkOriPlusThreeEptz",
+    "BkPanoPlusThreeEptz",
+    "BkOriSusPlusFourEptz",
+    "BkOriPlusFourEptz",
+    "BkPanoSusPlusFourEptz",
+    "BkPanoPlusSixEptz",
+    "BkOriPlusEightEptz",
+    "BkPanoPlusEightEptz",
+    "BkOriSusPlusTwoPano",
+    "BkOriPlusTwoPano",
+    "BkOriPlusTwoEptz",
+    "BkPanoPlusFourEptz",
+    "BkOriPlusOneEptz",
+    "BkOneEptz",
+    "VRSemiSphere",
+    "VRCylinder",
+    "VRLittlePlanet",
+    "VRPano",
 };
 
 const char* const kHeatMapTypes[] = {"AverageStayTime", "HumanStatistics", "HumanTrack"};
@@ -44,7 +61,9 @@ bool CShimwell::PartialEnlarged(bool enable) {
   return Ask("ActiveLocalEnlarge", Members({{"enable", enable}}));
 }
 
-bool CShimwell::SetAutoAFEnable(bool enable) { return Ask("SetAFEnable", Members({{"enable", enable}})); }
+bool CShimwell::SetAutoAFEnable(bool enable) {
+  return Ask("SetAFEnable", Members({{"enable", enable}}));
+}
 
 // Every function the page asks about is offered; nothing is sent.
 bool CShimwell::CheckFuncSupport(int /*func_type*/) { return true; }
@@ -69,7 +88,9 @@ bool CShimwell::StartJpegVideoJoin(int channel) {
   return Ask("StartVideoJoin", Members({{"channel", channel}}));
 }
 
-bool CShimwell::SetLensInfoEx(const char* info) { return Ask("SetLensInfo", Members({{"leninfo", info}})); }
+bool CShimwell::SetLensInfoEx(const char* info) {
+  return Ask("SetLensInfo", Members({{"leninfo", info}}));
+}
 
 bool CShimwell::ActiveCrowdDistriMap(bool enable, int win_id) {
   return Ask("EnableCrowdDistriMap", Members({{"nodeIndex", win_id}, {"enable", enable}}));

@@ -46,8 +46,8 @@ bool CShimwell::SetFilename(const char* filename) {
 // The page gets a pointer into storagePath, valid until the next call.  A
 // reply that is not a text throws before the field changes.
 const char* CShimwell::GetConfigPath(long type) {
-  storagePath = Exchange<std::string>(hostContext, "GetStoragePath",
-                                      Members({{"type", static_cast<int>(type)}}), Read::kUnguarded);
+  storagePath = Exchange<std::string>(
+      hostContext, "GetStoragePath", Members({{"type", static_cast<int>(type)}}), Read::kUnguarded);
   return storagePath.c_str();
 }
 
@@ -66,7 +66,8 @@ bool CShimwell::PostOneHttpRequest(const char* url, const char* file_name,
 bool CShimwell::RequestOneCGIInteraction(const char* url, const char* file_name,
                                          const char* /*event*/) {
   exportUrl = url;
-  return Ask("ExportConfigFile", Members({{"sessionID", SessionIdOf(exportUrl)}, {"fileName", file_name}}));
+  return Ask("ExportConfigFile",
+             Members({{"sessionID", SessionIdOf(exportUrl)}, {"fileName", file_name}}));
 }
 
 bool CShimwell::SetMouseDrawEnable(long enable) {

@@ -28,10 +28,8 @@ std::string CatchPictureMessage(const std::string& name) {
 // The one-line report of a finished configuration import or export.
 std::string ConfigFileReport(const char* event, const std::string& url, const Json::Value& params) {
   const int code = ParamBool(params, "success") ? 200 : 1;
-  return CompactMessage(event, Members({{"code", code},
-                                        {"errorCode", code},
-                                        {"reqURL", url},
-                                        {"statueCode", ""}}));
+  return CompactMessage(
+      event, Members({{"code", code}, {"errorCode", code}, {"reqURL", url}, {"statueCode", ""}}));
 }
 
 }  // namespace
@@ -45,8 +43,9 @@ void CShimwell::WireNotifications() {
   const std::vector<LiveInboundEventRow>& rows = LiveInboundEvents();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const InboundEventHandler handler =
-        rows[i].handler != nullptr ? InboundEventHandler(this, rows[i].handler)
-                                   : InboundEventHandler(&rowHandlers[i], &InboundEventRowHandler::Fire);
+        rows[i].handler != nullptr
+            ? InboundEventHandler(this, rows[i].handler)
+            : InboundEventHandler(&rowHandlers[i], &InboundEventRowHandler::Fire);
     inboundEvents.Add(rows[i].inbound, handler);
   }
   ConnectSignal(hostContext, "CatchOnePicture", MakeDelegate<&CShimwell::OnCatchOnePicture>(this));
@@ -92,7 +91,8 @@ void CShimwell::OnSnapOnePictureResult(const Json::Value& params) {
 
 void CShimwell::OnRealTimeVideoException(const Json::Value& params) {
   const bool lost = ParamInt(params, "error") == 1;
-  FirePageEvent(hostContext, "ErrorCode", {EventArg::Int(lost ? 17 : 0), EventArg::Int(lost ? 1 : -1)});
+  FirePageEvent(hostContext, "ErrorCode",
+                {EventArg::Int(lost ? 17 : 0), EventArg::Int(lost ? 1 : -1)});
 }
 
 void CShimwell::OnHeatMapStatus(const Json::Value& params) {

@@ -11,6 +11,7 @@ void CShimwell::PublishPageMethods() {
   // "ControlTalking" has two forms; the page sees both under one name.
   using TalkWithFormat = bool (C::*)(int, int, const char*, bool);
   using TalkByFlag = bool (C::*)(int);
+  // clang-format off
   Publish("LoginDeviceEx", MakeComMethod(this, &C::LoginDeviceEx, {"ip", "port", "username", "password", "specCap"}));
   Publish("ConnectRealVideo", MakeComMethod(this, &C::ConnectRealVideo, {"channel", "stream"}));
   Publish("SetFullScreenMode", MakeComMethod(this, &C::SetFullScreenMode, {"fullscreen"}));
@@ -52,6 +53,7 @@ void CShimwell::PublishPageMethods() {
   Publish("SetFeShowMode", MakeComMethod(this, &C::SetFeShowMode, {"mode"}));
   Publish("CreateAiHeatMap", MakeComMethod(this, &C::CreateAiHeatMap, {"begTime", "endTime", "type", "ptzID"}));
   Publish("CreateAIHeatMap", MakeComMethod(this, &C::CreateAiHeatMap, {"begTime", "endTime", "type", "ptzID"}));
+  // clang-format on
 }
 
 }  // namespace Shimwell

@@ -6,11 +6,12 @@
 
 namespace Shimwell {
 
-using OrvikComponentInterface::HostContext;
 using fastdelegate::MakeDelegate;
+using OrvikComponentInterface::HostContext;
 
 CShimwell::CShimwell(HostContext* host_context) : hostContext(host_context) {
-  for (const LiveInboundEventRow& row : LiveInboundEvents()) rowHandlers.emplace_back(hostContext, &row);
+  for (const LiveInboundEventRow& row : LiveInboundEvents())
+    rowHandlers.emplace_back(hostContext, &row);
   ConnectStartSignals(hostContext, this);
 }
 
@@ -30,7 +31,8 @@ void CShimwell::OnInterfaceInstantiation() {
 }
 
 void CShimwell::OnImplComLoaded() {
-  ConnectSignal(hostContext, "pluginViewCreate", MakeDelegate<&CShimwell::OnPluginViewCreate>(this));
+  ConnectSignal(hostContext, "pluginViewCreate",
+                MakeDelegate<&CShimwell::OnPluginViewCreate>(this));
   ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate<&CShimwell::OnWebType>(this));
   ConnectSignal(hostContext, "RemoteDevicePreLogoutSignal",
                 MakeDelegate<&CShimwell::OnRemoteDevicePreLogout>(this));

@@ -122,9 +122,10 @@ class CShimwell {
   void WireNotifications();
   void Publish(const char* name, Foundation::IComInterface* method);
   // Arms (or re-arms) the player-state callback for `player` through `pair`.
-  void WatchPlayer(OrvikComponentInterface::Pair<void, int, OrvikComponentInterface::PlayerStateDelegate*>
-                       OrvikComponentInterface::IPlayerMgrSet::*pair,
-                   int player);
+  void WatchPlayer(
+      OrvikComponentInterface::Pair<void, int, OrvikComponentInterface::PlayerStateDelegate*>
+          OrvikComponentInterface::IPlayerMgrSet::*pair,
+      int player);
   int CurrentView();
   std::string SnapshotPath();
   bool RunHostStyle(long style, bool on);

@@ -89,10 +89,13 @@ TEST_F(AdapterTest, FailedLookupKeepsTheSetsBeforeIt) {
   CShimwell adapter(&host.context);
   OfferAllSets();
   host.objects.erase(kAdaptorSetName);
-  EXPECT_EQ(hostsim::CatchHostException([&] { host.Signal<Signal0>("InterfaceInstantiationSignal"); }),
-            "bad cast");
-  const auto device = Foundation::AnyCast<CSharedPtr<IDeviceManagerSet>>(host.objects[kDeviceManagerSetName]);
-  const auto customer = Foundation::AnyCast<CSharedPtr<ICustomerInfoSet>>(host.objects[kCustomerInfoSetName]);
+  EXPECT_EQ(
+      hostsim::CatchHostException([&] { host.Signal<Signal0>("InterfaceInstantiationSignal"); }),
+      "bad cast");
+  const auto device =
+      Foundation::AnyCast<CSharedPtr<IDeviceManagerSet>>(host.objects[kDeviceManagerSetName]);
+  const auto customer =
+      Foundation::AnyCast<CSharedPtr<ICustomerInfoSet>>(host.objects[kCustomerInfoSetName]);
   EXPECT_EQ(device.use_count(), 3) << "held by the host, the adapter and this test";
   EXPECT_EQ(customer.use_count(), 2) << "never looked up";
 }
@@ -125,9 +128,11 @@ TEST_F(AdapterTest, InboundTableKeepsTheFirstHandlerOfAName) {
   CShimwell adapter(&host.context);
   OtherAdapter other;
   adapter.inbound_events()->Add("DownLoadError", InboundEventHandler(&other, &OtherAdapter::First));
-  adapter.inbound_events()->Add("DownLoadError", InboundEventHandler(&other, &OtherAdapter::Second));
+  adapter.inbound_events()->Add("DownLoadError",
+                                InboundEventHandler(&other, &OtherAdapter::Second));
   // A name the adapter fills in itself later keeps the entry made before.
-  adapter.inbound_events()->Add("RecordDiskFull", InboundEventHandler(&other, &OtherAdapter::Second));
+  adapter.inbound_events()->Add("RecordDiskFull",
+                                InboundEventHandler(&other, &OtherAdapter::Second));
   OfferAllSets();
   host.Signal<Signal0>("InterfaceInstantiationSignal");
   host.Signal<Signal0>("ImplComLoaded");

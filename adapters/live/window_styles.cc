@@ -43,14 +43,20 @@ struct RequestStyle {
 
 const std::vector<RequestStyle>& RequestStyles() {
   static const std::vector<RequestStyle> styles = {
-      {2, "CrabOnePicture", {{"format", From::kState}, {"open", From::kTrue}, {"path", From::kSnapshotPath}}},
+      {2,
+       "CrabOnePicture",
+       {{"format", From::kState}, {"open", From::kTrue}, {"path", From::kSnapshotPath}}},
       {3, "ControlRecordingVideo", {{"format", From::kStateLessOne}, {"enable", From::kPositive}}},
       {5, "ActiveLocalEnlarge", {{"enable", From::kPositive}}},
-      {9, "CrabTriplePicture", {{"format", From::kStateLessOne}, {"path", From::kEmptyText}, {"open", From::kTrue}}},
+      {9,
+       "CrabTriplePicture",
+       {{"format", From::kStateLessOne}, {"path", From::kEmptyText}, {"open", From::kTrue}}},
       {10, "EnableManualLocate", {{"enable", From::kPositive}}},
       {16, "ActiveLocalFocus", {{"enable", From::kPositive}}},
       {23, "ActiveMeasureDistance", {{"enable", From::kPositive}}},
-      {31, "CatchPictureFromDev", {{"num", From::kOne}, {"bOpen", From::kOn}, {"nChannel", From::kZero}}},
+      {31,
+       "CatchPictureFromDev",
+       {{"num", From::kOne}, {"bOpen", From::kOn}, {"nChannel", From::kZero}}},
       {35, "ActiveKeepRegion", {{"enable", From::kOn}, {"nViewIndex", From::kZero}}},
   };
   return styles;
@@ -59,7 +65,8 @@ const std::vector<RequestStyle>& RequestStyles() {
 }  // namespace
 
 std::string CShimwell::SnapshotPath() {
-  const int live = CallSet(playerMgrSet, &IPlayerMgrSet::FindViewPlayer, CurrentView(), "realVideo");
+  const int live =
+      CallSet(playerMgrSet, &IPlayerMgrSet::FindViewPlayer, CurrentView(), "realVideo");
   const int shown = CallSet(playerMgrSet, &IPlayerMgrSet::GetViewPlayer, CurrentView());
   const char* kind = live > 0 && live == shown ? "LiveSnapshot" : "PlaybackSnapshot";
   const char* path = CallSet(customerInfoSet, &ICustomerInfoSet::GetKindPath, kind);
@@ -90,16 +97,34 @@ bool CShimwell::SubVideoWndCtrl(long style, long state) {
     for (const StyleMember& member : row.members) {
       Json::Value& value = params[member.key];
       switch (member.from) {
-        case From::kOn: value = state != 0; break;
-        case From::kPositive: value = state > 0; break;
-        case From::kState: value = static_cast<int>(state); break;
+        case From::kOn:
+          value = state != 0;
+          break;
+        case From::kPositive:
+          value = state > 0;
+          break;
+        case From::kState:
+          value = static_cast<int>(state);
+          break;
         // Wraps like the page's 32-bit arithmetic instead of overflowing.
-        case From::kStateLessOne: value = static_cast<int>(static_cast<unsigned int>(state) - 1U); break;
-        case From::kTrue: value = true; break;
-        case From::kZero: value = 0; break;
-        case From::kOne: value = 1; break;
-        case From::kEmptyText: value = ""; break;
-        case From::kSnapshotPath: value = SnapshotPath(); break;
+        case From::kStateLessOne:
+          value = static_cast<int>(static_cast<unsigned int>(state) - 1U);
+          break;
+        case From::kTrue:
+          value = true;
+          break;
+        case From::kZero:
+          value = 0;
+          break;
+        case From::kOne:
+          value = 1;
+          break;
+        case From::kEmptyText:
+          value = "";
+          break;
+        case From::kSnapshotPath:
+          value = SnapshotPath();
+          break;
       }
     }
     return Ask(row.method, params);

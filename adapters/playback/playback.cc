@@ -8,9 +8,9 @@
 
 namespace Shimwell {
 
-using OrvikComponentInterface::HostContext;
-using Foundation::MakeComMethod;
 using fastdelegate::MakeDelegate;
+using Foundation::MakeComMethod;
+using OrvikComponentInterface::HostContext;
 
 CPlayback::CPlayback(HostContext* host_context) : hostContext(host_context) {
   ConnectStartSignals(hostContext, this);
@@ -21,8 +21,8 @@ void CPlayback::Create(HostContext* host_context, void* /*unused*/) {
 }
 
 void CPlayback::OnInterfaceInstantiation() {
-  LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet, &customerInfoSet,
-                         kLiveAdapterTypeName, &liveAdapter);
+  LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet,
+                         &customerInfoSet, kLiveAdapterTypeName, &liveAdapter);
 }
 
 void CPlayback::OnImplComLoaded() {
@@ -32,6 +32,7 @@ void CPlayback::OnImplComLoaded() {
 void CPlayback::OnWebType() {
   if (!IsWeb30Page(customerInfoSet)) return;
   using C = CPlayback;
+  // clang-format off
   Publish("DownloadByTimeEx", MakeComMethod(this, &C::DownloadByTimeEx, {"nRecordFileType", "beginTime", "endTime", "savedFileName", "format", "fileInfo"}));
   Publish("GetPlaybackMsg", MakeComMethod(this, &C::GetPlaybackMsg, {"lcmd"}));
   Publish("DownloadByRecordFile", MakeComMethod(this, &C::DownloadByRecordFile, {"fileInfo", "saveName", "format"}));
@@ -39,6 +40,7 @@ void CPlayback::OnWebType() {
   Publish("DownloadByRecordFileEx", MakeComMethod(this, &C::DownloadByRecordFileEx, {"fileInfo", "saveName", "format"}));
   Publish("SingleFramePlayBack", MakeComMethod(this, &C::SingleFramePlayBack, {}));
   Publish("PlaySetVolume", MakeComMethod(this, &C::PlaySetVolume, {"volume"}));
+  // clang-format on
   liveAdapter.Join();
 }
 

@@ -27,20 +27,21 @@ int CPlayback::DownloadByTimeEx(long /*record_file_type*/, const char* begin_tim
                                 const char* end_time, const char* saved_file_name,
                                 const char* format, const char* file_info) {
   // Only a backslash separates the folder here; a forward slash does not.
-  return StartDownload("DownloadByTime", Members({{"fileInfo", file_info},
-                                                  {"path", ""},
-                                                  {"savedName", AfterLastBackslash(saved_file_name)},
-                                                  {"startTime", begin_time},
-                                                  {"endTime", end_time},
-                                                  {"format", format}}));
+  return StartDownload("DownloadByTime",
+                       Members({{"fileInfo", file_info},
+                                {"path", ""},
+                                {"savedName", AfterLastBackslash(saved_file_name)},
+                                {"startTime", begin_time},
+                                {"endTime", end_time},
+                                {"format", format}}));
 }
 
 int CPlayback::DownloadByRecordFile(const char* file_info, const char* save_name,
                                     const char* format) {
-  return StartDownload("DownloadByFile", Members({{"fileInfo", file_info},
-                                                  {"path", ""},
-                                                  {"savedName", save_name},
-                                                  {"format", format}}));
+  return StartDownload(
+      "DownloadByFile",
+      Members(
+          {{"fileInfo", file_info}, {"path", ""}, {"savedName", save_name}, {"format", format}}));
 }
 
 int CPlayback::DownloadByRecordFileEx(const char* file_info, const char* save_name,

@@ -40,7 +40,9 @@ std::string ClipDocument(int width, int height, int left, int top, int right, in
 
 CRegionClip::CRegionClip(HostContext* host_context) : hostContext(host_context) {
   ConnectSignal(hostContext, "ImplComLoaded", MakeDelegate<&CRegionClip::OnImplComLoaded>(this));
+  // clang-format off
   PublishPageMethod(hostContext, "RegionClip", Foundation::MakeComMethod(this, &CRegionClip::RegionClip, {"width", "height", "left", "top", "right", "buttom"}));
+  // clang-format on
 }
 
 CRegionClip::~CRegionClip() { ReleaseClipShape(); }

@@ -5,9 +5,9 @@
 
 namespace Shimwell {
 
+using fastdelegate::MakeDelegate;
 using Foundation::Any;
 using Foundation::EventVariant;
-using fastdelegate::MakeDelegate;
 
 FakeHost::FakeHost() {
   context.ConnectSignal = MakeDelegate<&FakeHost::Connect>(this);
@@ -45,10 +45,18 @@ void FakeHost::Fire(const char* name, EventVariant* records, int count) {
     const EventVariant& r = records[i];
     event.kinds.push_back(r.kind());
     switch (r.kind()) {
-      case EventVariant::kInt: event.values.push_back(std::to_string(r.AsInt())); break;
-      case EventVariant::kReal: event.values.push_back(std::to_string(r.AsReal())); break;
-      case EventVariant::kBool: event.values.push_back(r.AsBool() ? "true" : "false"); break;
-      default: event.values.push_back(r.AsText() == nullptr ? "<null>" : r.AsText()); break;
+      case EventVariant::kInt:
+        event.values.push_back(std::to_string(r.AsInt()));
+        break;
+      case EventVariant::kReal:
+        event.values.push_back(std::to_string(r.AsReal()));
+        break;
+      case EventVariant::kBool:
+        event.values.push_back(r.AsBool() ? "true" : "false");
+        break;
+      default:
+        event.values.push_back(r.AsText() == nullptr ? "<null>" : r.AsText());
+        break;
     }
   }
   fired.push_back(name);

@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     } else {
       Platform::ModuleHandle module = Wharfgate::ModuleLoader::Instance().Load(step);
       const std::string number =
-          module == nullptr ? "null" : std::to_string(numbers.emplace(module, numbers.size() + 1).first->second);
+          module == nullptr
+              ? "null"
+              : std::to_string(numbers.emplace(module, numbers.size() + 1).first->second);
       Record("Load " + step + " -> " + number);
     }
   }

@@ -126,8 +126,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::filesystem::path& p
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessA(program.string().c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                        0, block.data(), nullptr, &startup, &info)) {
+  if (!::CreateProcessA(program.string().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                        block.data(), nullptr, &startup, &info)) {
     return nullptr;
   }
   return std::make_unique<WindowsChild>(info);

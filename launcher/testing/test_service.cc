@@ -86,9 +86,7 @@ std::atomic<bool> g_stopping{false};
 std::thread g_steps;
 [[maybe_unused]] int g_start_calls = 0;
 
-const char* ThreadName() {
-  return Platform::CurrentThreadId() == g_main_thread ? "main" : "other";
-}
+const char* ThreadName() { return Platform::CurrentThreadId() == g_main_thread ? "main" : "other"; }
 
 class RecordingTask final : public Platform::ITask {
  public:

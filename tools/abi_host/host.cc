@@ -180,12 +180,14 @@ void Host::ConnectSignal(const char* name, Any* handler) {
 }
 
 void Host::RegisterImplObject(const char* unused, const char* type_name, Any* object) {
-  if (!TextEquals(unused, "")) FailWithName("RegisterImplObject: first argument is not \"\" for", type_name);
+  if (!TextEquals(unused, ""))
+    FailWithName("RegisterImplObject: first argument is not \"\" for", type_name);
   const AdapterKind* kind = FindAdapterKind(type_name);
   if (kind == nullptr) FailWithName("RegisterImplObject: unknown type name", type_name);
   if (object == nullptr || object->empty() || !(object->content()->Type() == kind->held)) {
-    FailWithName("RegisterImplObject: the Any's Type() is not the host's typeid of the shared pointer for",
-                 type_name);
+    FailWithName(
+        "RegisterImplObject: the Any's Type() is not the host's typeid of the shared pointer for",
+        type_name);
   }
   if (object_count_ == 16) Fail("RegisterImplObject: too many objects");
   Named& entry = objects_[object_count_++];
@@ -194,7 +196,8 @@ void Host::RegisterImplObject(const char* unused, const char* type_name, Any* ob
 }
 
 Any Host::QueryObject(const char* unused, const char* type_name) {
-  if (!TextEquals(unused, "")) FailWithName("QueryObject: first argument is not \"\" for", type_name);
+  if (!TextEquals(unused, ""))
+    FailWithName("QueryObject: first argument is not \"\" for", type_name);
   for (int i = 0; i < set_count_; ++i) {
     if (TextEquals(sets_[i].type->name(), type_name)) return sets_[i].value;
   }

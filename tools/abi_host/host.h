@@ -32,7 +32,9 @@ class Host {
 
   OrvikComponentInterface::HostContext* context() { return &context_; }
   OrvikComponentInterface::IAdaptorSet& adaptor_set() { return adaptor_set_; }
-  Foundation::ReplyDelegate reply_delegate() { return Foundation::ReplyDelegate(this, &Host::Reply); }
+  Foundation::ReplyDelegate reply_delegate() {
+    return Foundation::ReplyDelegate(this, &Host::Reply);
+  }
 
   // The reply SendRequest gives to a Protocol2 method; others get "".
   void SetAnswer(const char* method, const char* reply);

@@ -21,7 +21,9 @@ struct ExpectedArg {
 
 constexpr ExpectedArg Int(long value) { return {EventVariant::kInt, value, 0.0, nullptr}; }
 constexpr ExpectedArg Real(double value) { return {EventVariant::kReal, 0, value, nullptr}; }
-constexpr ExpectedArg Bool(bool value) { return {EventVariant::kBool, value ? 1 : 0, 0.0, nullptr}; }
+constexpr ExpectedArg Bool(bool value) {
+  return {EventVariant::kBool, value ? 1 : 0, 0.0, nullptr};
+}
 constexpr ExpectedArg Text(const char* value) { return {EventVariant::kText, 0, 0.0, value}; }
 
 struct EventCase {
@@ -92,17 +94,34 @@ void CheckEvent(const RecordedEvent& event, const char* name, int count, const E
 }
 
 constexpr EventCase kEventCases[] = {
-    {"{\"event\": \"FocusStatus\", \"params\": {\"focus\": 1.5, \"zoom\": 2, \"focusStatus\": \"ok\"}}",
-     "FocusZoomStatus", 3, {Real(1.5), Real(2.0), Text("ok")}},
-    {"{\"event\": \"SelectedFileInfo\", \"params\": {\"FileName\": \"C:\\\\dir\\\\a.txt\", \"Accepts\": \"1\"}}",
-     "FileDialogInfo", 3, {Text("a.txt"), Text("C:\\dir\\a.txt"), Text("1")}},
+    {"{\"event\": \"FocusStatus\", \"params\": {\"focus\": 1.5, \"zoom\": 2, \"focusStatus\": "
+     "\"ok\"}}",
+     "FocusZoomStatus",
+     3,
+     {Real(1.5), Real(2.0), Text("ok")}},
+    {"{\"event\": \"SelectedFileInfo\", \"params\": {\"FileName\": \"C:\\\\dir\\\\a.txt\", "
+     "\"Accepts\": \"1\"}}",
+     "FileDialogInfo",
+     3,
+     {Text("a.txt"), Text("C:\\dir\\a.txt"), Text("1")}},
     {"{\"event\": \"SelectedDirectory\", \"params\": {\"PathName\": \"D:\\\\rec\"}}",
-     "FileDialogInfo", 3, {Text(""), Text("D:\\rec"), Text("")}},
-    {"{\"event\": \"ManualLocate\", \"params\": {\"index\": 2, \"left\": 10, \"top\": -20, \"right\": 30, \"bottom\": 40}}",
-     "RegionChanged", 5, {Int(2), Int(10), Int(-20), Int(30), Int(40)}},
-    {"{\"event\": \"JpegVideoJoinInfo\", \"params\": {\"result\": true, \"pano\": \"p\", \"dist\": \"d\", \"pic\": \"c\"}}",
-     "JpegVideoJoinInfo", 4, {Bool(true), Text("p"), Text("d"), Text("c")}},
-    {"{\"event\": \"RealTimeVideoException\", \"params\": {\"error\": 1}}", "ErrorCode", 2, {Int(17), Int(1)}},
+     "FileDialogInfo",
+     3,
+     {Text(""), Text("D:\\rec"), Text("")}},
+    {"{\"event\": \"ManualLocate\", \"params\": {\"index\": 2, \"left\": 10, \"top\": -20, "
+     "\"right\": 30, \"bottom\": 40}}",
+     "RegionChanged",
+     5,
+     {Int(2), Int(10), Int(-20), Int(30), Int(40)}},
+    {"{\"event\": \"JpegVideoJoinInfo\", \"params\": {\"result\": true, \"pano\": \"p\", \"dist\": "
+     "\"d\", \"pic\": \"c\"}}",
+     "JpegVideoJoinInfo",
+     4,
+     {Bool(true), Text("p"), Text("d"), Text("c")}},
+    {"{\"event\": \"RealTimeVideoException\", \"params\": {\"error\": 1}}",
+     "ErrorCode",
+     2,
+     {Int(17), Int(1)}},
     {"{\"event\": \"RecordDiskFull\", \"params\": {}}", "RecordDiskFull", 0, {}},
 };
 
@@ -137,20 +156,24 @@ void CheckSignalsWithArguments(Host& host) {
 
   host.ClearRecords();
   const wpRect rect = {1.0f, 2.0f, 3.0f, 4.0f};
-  CheckInt(host.FireSignal<FastDelegate2<int, const wpRect&, void>>("videoPlayWinRegionChangeSignal", 1, rect),
+  CheckInt(host.FireSignal<FastDelegate2<int, const wpRect&, void>>(
+               "videoPlayWinRegionChangeSignal", 1, rect),
            1, "videoPlayWinRegionChangeSignal (int, const wpRect&) reached the live-view adapter");
-  Check(host.request_count() == 0 && host.event_count() == 0, "  without an image overlay it does nothing");
+  Check(host.request_count() == 0 && host.event_count() == 0,
+        "  without an image overlay it does nothing");
 
   host.ClearRecords();
-  CheckInt(host.FireSignal<FastDelegate4<int, const char*, int, int, void>>("CatchOnePicture", 3, "snap.jpg", 4, 5),
+  CheckInt(host.FireSignal<FastDelegate4<int, const char*, int, int, void>>("CatchOnePicture", 3,
+                                                                            "snap.jpg", 4, 5),
            1, "CatchOnePicture (int, const char*, int, int) reached the live-view adapter");
   CheckInt(host.event_count(), 1, "  it fired one page event");
-  const ExpectedArg message[] = {Text("{\n"
-                                      "   \"event\" : \"CatchPicture\",\n"
-                                      "   \"params\" : {\n"
-                                      "      \"name\" : \"snap.jpg\"\n"
-                                      "   }\n"
-                                      "}\n")};
+  const ExpectedArg message[] = {
+      Text("{\n"
+           "   \"event\" : \"CatchPicture\",\n"
+           "   \"params\" : {\n"
+           "      \"name\" : \"snap.jpg\"\n"
+           "   }\n"
+           "}\n")};
   CheckEvent(host.event(0), "message", 1, message);
 
   // After the pre-logout signal a login no longer logs out first.
@@ -159,6 +182,7 @@ void CheckSignalsWithArguments(Host& host) {
            "RemoteDevicePreLogoutSignal (unsigned int) reached the live-view adapter");
   Foundation::IComInterface* login = host.FindMethod("LoginDeviceEx");
   login->Invoke(10, "{\"params\": {\"ip\": \"10.0.0.7\"}}", host.reply_delegate());
-  Check(host.request_count() > 0 && StartsWith(host.request(0), "{\n   \"method\" : \"LoginDevice\""),
-        "  the next login starts with LoginDevice, not LogoutDevice");
+  Check(
+      host.request_count() > 0 && StartsWith(host.request(0), "{\n   \"method\" : \"LoginDevice\""),
+      "  the next login starts with LoginDevice, not LogoutDevice");
 }

@@ -44,8 +44,9 @@ void CheckLoginTable(IComInterface* login) {
   Check(!login->GetParamNames(names, 4), "LoginDeviceEx: GetParamNames with count 4 is refused");
 
   Check(login->CheckParams(5, kLoginCall), "LoginDeviceEx: CheckParams (slot 4) accepts the call");
-  Check(!login->CheckParams(5, "{\"params\": {\"ip\": \"10.0.0.7\", \"port\": \"37777\", "
-                               "\"username\": \"admin\", \"password\": \"pw\", \"specCap\": 0}}"),
+  Check(!login->CheckParams(5,
+                            "{\"params\": {\"ip\": \"10.0.0.7\", \"port\": \"37777\", "
+                            "\"username\": \"admin\", \"password\": \"pw\", \"specCap\": 0}}"),
         "LoginDeviceEx: CheckParams refuses a text port");
 }
 
@@ -55,7 +56,8 @@ void CheckLogin(Host& host) {
 
   host.ClearRecords();
   host.SetAnswer("LoginDevice", "{\"result\": 5}");
-  Check(login->Invoke(7, kLoginCall, host.reply_delegate()), "LoginDeviceEx: Invoke (slot 5) returns true");
+  Check(login->Invoke(7, kLoginCall, host.reply_delegate()),
+        "LoginDeviceEx: Invoke (slot 5) returns true");
   CheckInt(host.request_count(), 3, "  three requests sent");
   CheckText(host.request(0),
             "{\n"

@@ -56,8 +56,8 @@ extern "C" const void* const kTypeInfoTable[2] __asm__("??_7type_info@@6B@") = {
 
 void Print(const char* text) {
   unsigned long written = 0;
-  WriteFile(GetStdHandle(kStdOutputHandle), text, static_cast<unsigned long>(strlen(text)), &written,
-            nullptr);
+  WriteFile(GetStdHandle(kStdOutputHandle), text, static_cast<unsigned long>(strlen(text)),
+            &written, nullptr);
 }
 
 // 32-bit arithmetic only: 64-bit division would need helpers from a C

@@ -49,7 +49,8 @@ void CheckRegistered(const Host& host, const char* name, const char* what) {
   const Any* object = host.RegisteredObject(name);
   Check(object != nullptr, what);
   const CSharedPtr<Adapter>* adapter = object->Get<CSharedPtr<Adapter>>();
-  Check(adapter != nullptr && adapter->get() != nullptr, "  its holder's Type() == the host's typeid");
+  Check(adapter != nullptr && adapter->get() != nullptr,
+        "  its holder's Type() == the host's typeid");
   CheckInt(adapter->use_count(), 1, "  the host's copy is its only reference");
 }
 
@@ -57,10 +58,12 @@ void CheckStartUp(Host& host) {
   CheckInt(host.registered_count(), 4, "LoadImplObjects registered four adapters");
   CheckRegistered<Shimwell::CShimwell>(host, "class Shimwell::CShimwell", "CShimwell registered");
   CheckRegistered<Shimwell::CPlayback>(host, "class Shimwell::CPlayback", "CPlayback registered");
-  CheckRegistered<Shimwell::CRegionClip>(host, "class Shimwell::CRegionClip", "CRegionClip registered");
+  CheckRegistered<Shimwell::CRegionClip>(host, "class Shimwell::CRegionClip",
+                                         "CRegionClip registered");
   CheckRegistered<Shimwell::CVideoAnalyse>(host, "class Shimwell::CVideoAnalyse",
                                            "CVideoAnalyse registered");
-  Check(host.FindMethod("RegionClip") != nullptr, "CRegionClip published RegionClip at construction");
+  Check(host.FindMethod("RegionClip") != nullptr,
+        "CRegionClip published RegionClip at construction");
 
   using Signal0 = FastDelegate0<void>;
   CheckInt(host.FireSignal<Signal0>("InterfaceInstantiationSignal"), 3,
@@ -86,7 +89,8 @@ void CheckStartUp(Host& host) {
   HWND window = reinterpret_cast<HWND>(static_cast<SizeT>(0x1234));
   CheckInt(host.FireSignal<FastDelegate1<HWND, void>>("pluginViewCreate", window), 1,
            "pluginViewCreate (HWND) reached the live-view adapter");
-  CheckText(host.protocol(), "Protocol2", "  it selected Protocol2 through ICustomerInfoSet pair 4");
+  CheckText(host.protocol(), "Protocol2",
+            "  it selected Protocol2 through ICustomerInfoSet pair 4");
   CheckInt(host.request_count(), 1, "  it sent one request");
   CheckText(host.request(0),
             "{\n"

@@ -52,7 +52,8 @@ Json::Value Rule(int index) {
   rule["Threshold"] = 0.35 + 0.05 * index;
   rule["ObjectTypes"].append("Human");
   rule["ObjectTypes"].append("Vehicle");
-  for (int i = 0; i < 6; ++i) rule["DetectRegion"].append(Point(1024 * i + 37 * index, 8191 - 611 * i));
+  for (int i = 0; i < 6; ++i)
+    rule["DetectRegion"].append(Point(1024 * i + 37 * index, 8191 - 611 * i));
   rule["SizeFilter"]["MinSize"] = Point(0, 0);
   rule["SizeFilter"]["MaxSize"] = Point(8191, 8191);
   rule["SizeFilter"]["Enable"] = false;

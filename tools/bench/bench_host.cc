@@ -37,14 +37,13 @@ BenchHost::BenchHost(const hostsim::PluginExports& exports)
   context_.ConnectSignal = fastdelegate::MakeDelegate<&BenchHost::Connect>(this);
   context_.RegisterImplObject = fastdelegate::MakeDelegate<&BenchHost::Register>(this);
   context_.QueryObject = fastdelegate::MakeDelegate<&BenchHost::Query>(this);
-  context_.RegisterPageMethod =
-      fastdelegate::MakeDelegate<&BenchHost::Publish>(this);
+  context_.RegisterPageMethod = fastdelegate::MakeDelegate<&BenchHost::Publish>(this);
   context_.SendRequest = fastdelegate::MakeDelegate<&BenchHost::Send>(this);
-  context_.FirePageEvent =
-      fastdelegate::MakeDelegate<&BenchHost::Fire>(this);
+  context_.FirePageEvent = fastdelegate::MakeDelegate<&BenchHost::Fire>(this);
 
   exports.InitModule(nullptr);
-  if (!exports.LoadImplObjects(&context_, nullptr)) throw std::runtime_error("LoadImplObjects failed");
+  if (!exports.LoadImplObjects(&context_, nullptr))
+    throw std::runtime_error("LoadImplObjects failed");
   for (const char* signal : hostsim::kStartSignals) {
     // Delegates connected while a signal runs wait for its next firing.
     const std::size_t connected = signals_.size();
@@ -75,7 +74,9 @@ bool BenchHost::Call(Foundation::IComInterface* method, const char* call_text) {
   return method->Invoke(1, call_text, fastdelegate::MakeDelegate<&BenchHost::OnReply>(this));
 }
 
-void BenchHost::Connect(const char* signal, Any* delegate) { signals_.emplace_back(signal, *delegate); }
+void BenchHost::Connect(const char* signal, Any* delegate) {
+  signals_.emplace_back(signal, *delegate);
+}
 
 // A registered object is found under its type name, like the sets.
 void BenchHost::Register(const char*, const char* type_name, Any* object) {

@@ -205,7 +205,8 @@ BenchLine CallLine(BenchHost* host, const char* name, const char* call_text, con
 BenchLine EventLine(BenchHost* host, const char* name, const char* text,
                     std::function<void()> floor = nullptr) {
   if (!floor) floor = [text] { ParseFloor(text); };
-  return {std::string("event/") + name, nullptr, [host, text] { host->Inbound(text); }, std::move(floor)};
+  return {std::string("event/") + name, nullptr, [host, text] { host->Inbound(text); },
+          std::move(floor)};
 }
 
 std::vector<BenchLine> BuildLines(Session* session, const std::string& plugin_path) {
@@ -227,13 +228,16 @@ std::vector<BenchLine> BuildLines(Session* session, const std::string& plugin_pa
   // No set answers GetViewPlayer, so every connection misses the cache.
   lines.push_back(CallLine(host, "ConnectRealVideo", kConnectRealVideoCall, kPlayerReply,
                            ConnectRealVideoFloor));
-  lines.push_back(CallLine(host, "LoginDeviceEx", kLoginDeviceExCall, kLoginReply, LoginDeviceExFloor));
-  lines.push_back(CallLine(host, "SetFeShowMode", kSetFeShowModeCall, kTrueReply, SetFeShowModeFloor));
+  lines.push_back(
+      CallLine(host, "LoginDeviceEx", kLoginDeviceExCall, kLoginReply, LoginDeviceExFloor));
+  lines.push_back(
+      CallLine(host, "SetFeShowMode", kSetFeShowModeCall, kTrueReply, SetFeShowModeFloor));
   lines.push_back(CallLine(host, "CreateMainVideoAnalyseShape", kCreateMainShapeCall, kShapeReply,
                            CreateMainShapeFloor));
   lines.push_back(EventLine(host, "SelectedFileInfo", kSelectedFileInfoEvent));
   lines.push_back(EventLine(host, "FocusStatus", kFocusStatusEvent));
-  lines.push_back(EventLine(host, "VideoAnalyzeConfig", kVideoAnalyzeConfigEvent, VideoAnalyzeConfigFloor));
+  lines.push_back(
+      EventLine(host, "VideoAnalyzeConfig", kVideoAnalyzeConfigEvent, VideoAnalyzeConfigFloor));
   lines.push_back(StyledLine("request", request));
   lines.push_back(StyledLine("reply", reply));
   lines.push_back(StyledLine("analysis4k", AnalysisDocument()));

@@ -46,10 +46,11 @@ int Repeat(const std::vector<bench::BenchLine>& lines, const std::string& name, 
 void Register(const bench::BenchLine& line) {
   for (const char* side : {"ours", "floor"}) {
     const std::function<void()>& body = std::strcmp(side, "ours") == 0 ? line.ours : line.floor;
-    benchmark::RegisterBenchmark((line.name + "/" + side).c_str(), [&line, &body](benchmark::State& state) {
-      if (line.setup) line.setup();
-      for (auto _ : state) body();
-    });
+    benchmark::RegisterBenchmark((line.name + "/" + side).c_str(),
+                                 [&line, &body](benchmark::State& state) {
+                                   if (line.setup) line.setup();
+                                   for (auto _ : state) body();
+                                 });
   }
 }
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
   try {
     const std::vector<bench::BenchLine>& lines = bench::Lines(PluginPath());
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-      for (const bench::BenchLine& line : lines) std::printf("%s/ours\n%s/floor\n", line.name.c_str(), line.name.c_str());
+      for (const bench::BenchLine& line : lines)
+        std::printf("%s/ours\n%s/floor\n", line.name.c_str(), line.name.c_str());
       return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--repeat") == 0) {

@@ -54,7 +54,8 @@ std::string Cell(double value, int decimals) {
 // "higher_is_better"}}.  A goal with a floor bounds the ratio, one without
 // bounds our figure.
 void ServiceTable(const Json::Value& lines) {
-  std::printf("\n%-34s %10s %10s %6s   %-5s %s\n", "line", "ours", "floor", "ratio", "unit", "goal");
+  std::printf("\n%-34s %10s %10s %6s   %-5s %s\n", "line", "ours", "floor", "ratio", "unit",
+              "goal");
   for (const std::string& name : lines.getMemberNames()) {
     const Json::Value& line = lines[name];
     const double ours = line["ours"].asDouble();
@@ -65,11 +66,12 @@ void ServiceTable(const Json::Value& lines) {
     if (goal > 0) {
       const bool met = floor > 0 ? (higher ? ours / floor >= goal : ours / floor <= goal)
                                  : (higher ? ours >= goal : ours <= goal);
-      wanted = std::string(floor > 0 ? "ratio " : "") + (higher ? ">= " : "<= ") + Cell(goal, floor > 0 ? 2 : 0) +
-               (met ? " met" : " NOT met");
+      wanted = std::string(floor > 0 ? "ratio " : "") + (higher ? ">= " : "<= ") +
+               Cell(goal, floor > 0 ? 2 : 0) + (met ? " met" : " NOT met");
     }
-    std::printf("%-34s %10s %10s %6s   %-5s %s\n", name.c_str(), Cell(ours, 0).c_str(), Cell(floor, 0).c_str(),
-                Cell(Ratio(ours, floor), 2).c_str(), line["unit"].asCString(), wanted.c_str());
+    std::printf("%-34s %10s %10s %6s   %-5s %s\n", name.c_str(), Cell(ours, 0).c_str(),
+                Cell(floor, 0).c_str(), Cell(Ratio(ours, floor), 2).c_str(),
+                line["unit"].asCString(), wanted.c_str());
   }
 }
 
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
   }
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr,
-                 "usage: shimwell-bench-table BENCHMARK_JSON [CALLGRIND_JSON] [--service SERVICE_JSON] OUTPUT_JSON\n");
+                 "usage: shimwell-bench-table BENCHMARK_JSON [CALLGRIND_JSON] [--service "
+                 "SERVICE_JSON] OUTPUT_JSON\n");
     return 2;
   }
   Json::Value runs;

@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include <json/reader.h>
+#include <json/writer.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <json/reader.h>
-#include <json/writer.h>
 
 #include "tools/bench/service_process.h"
 #include "tools/common/compact_json.h"
@@ -58,10 +58,13 @@ class Client {
  public:
   Client(int port, const char* path) : ws_(ioc_) {
     const std::string host = "127.0.0.1:" + std::to_string(port);
-    ws_.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+    ws_.next_layer().connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
     ws_.next_layer().set_option(tcp::no_delay(true));
     ws_.set_option(websocket::stream_base::decorator(
-        [origin = "http://" + host](websocket::request_type& request) { request.set("Origin", origin); }));
+        [origin = "http://" + host](websocket::request_type& request) {
+          request.set("Origin", origin);
+        }));
     ws_.handshake(host, path);
     ws_.text(true);
   }
@@ -82,18 +85,21 @@ class Client {
       const auto data = buffer_.cdata();
       const char* text = static_cast<const char*>(data.data());
       Json::Value message;
-      if (!reader_->parse(text, text + data.size(), &message, nullptr)) throw std::runtime_error("not JSON");
+      if (!reader_->parse(text, text + data.size(), &message, nullptr))
+        throw std::runtime_error("not JSON");
       if (message.isObject() && message["id"] == id) return message;
     }
   }
 
   // Opens the page session and logs in, so that calls reach the device.
   void OpenSession() {
-    for (const auto& [method, params] :
-         {std::pair<const char*, const char*>{"session.open", R"({"pageType": "web3.0"})"},
-          {"session.createView", "{}"},
-          {"LoginDeviceEx", R"({"ip": "10.0.0.2", "port": 80, "username": "admin", "password": "admin", "specCap": 0})"},
-          {kMethod, kParams}}) {
+    for (
+        const auto& [method, params] :
+        {std::pair<const char*, const char*>{"session.open", R"({"pageType": "web3.0"})"},
+         {"session.createView", "{}"},
+         {"LoginDeviceEx",
+          R"({"ip": "10.0.0.2", "port": 80, "username": "admin", "password": "admin", "specCap": 0})"},
+         {kMethod, kParams}}) {
       const Json::Value answer = Call(method, params);
       if (answer.isMember("error")) {
         throw std::runtime_error(std::string(method) + " failed: " + tools::CompactJson(answer));
@@ -141,14 +147,16 @@ struct RunFigures {
 
 double Percentile(std::vector<double>& values, double fraction) {
   if (values.empty()) return 0;
-  const auto at = values.begin() + static_cast<long>(fraction * static_cast<double>(values.size() - 1));
+  const auto at =
+      values.begin() + static_cast<long>(fraction * static_cast<double>(values.size() - 1));
   std::nth_element(values.begin(), at, values.end());
   return *at;
 }
 
 // `calls` round trips on each of `connections` connections at once, each
 // stopping early at `limit`.
-RunFigures RoundTrips(int port, const char* path, int connections, int calls, Clock::duration limit) {
+RunFigures RoundTrips(int port, const char* path, int connections, int calls,
+                      Clock::duration limit) {
   const bool page = std::string(path) == "/plugin";
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < connections; ++i) {
@@ -166,7 +174,8 @@ RunFigures RoundTrips(int port, const char* path, int connections, int calls, Cl
       for (int call = 0; call < calls && Clock::now() < deadline; ++call) {
         const Clock::time_point sent = Clock::now();
         clients[i]->Call(kMethod, kParams);
-        latencies[i].push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+        latencies[i].push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
       }
     });
   }
@@ -214,13 +223,15 @@ void RoundTripLines(int port, Json::Value* lines) {
         ++side;
       }
     }
-    const std::string name = "e2e/" + std::to_string(connections) + (connections == 1 ? "conn" : "conns");
+    const std::string name =
+        "e2e/" + std::to_string(connections) + (connections == 1 ? "conn" : "conns");
     // Goals: at least half the echo's rate, p99 at most twice the echo's.
     (*lines)[name + "/calls_per_s"] = Line(Median(rate[1]), Median(rate[0]), "1/s", 0.5, true);
     (*lines)[name + "/p50_us"] = Line(Median(p50[1]), Median(p50[0]), "us", 0, false);
     (*lines)[name + "/p99_us"] = Line(Median(p99[1]), Median(p99[0]), "us", 2.0, false);
     // What the two hand-overs to the main thread and back cost alone.
-    (*lines)[name + "/main_echo/calls_per_s"] = Line(Median(rate[2]), Median(rate[0]), "1/s", 0, true);
+    (*lines)[name + "/main_echo/calls_per_s"] =
+        Line(Median(rate[2]), Median(rate[0]), "1/s", 0, true);
     (*lines)[name + "/main_echo/p50_us"] = Line(Median(p50[2]), Median(p50[0]), "us", 0, false);
     (*lines)[name + "/main_echo/p99_us"] = Line(Median(p99[2]), Median(p99[0]), "us", 0, false);
   }
@@ -238,8 +249,10 @@ void MemoryLines(ServiceProcess& service, Json::Value* lines) {
       pages.back()->OpenSession();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double growth = static_cast<double>(service.ResidentKiB() - idle) / static_cast<double>(sessions);
-    (*lines)["memory/per_session_kib/" + std::to_string(sessions)] = Line(growth, -1, "KiB", 1024, false);
+    const double growth =
+        static_cast<double>(service.ResidentKiB() - idle) / static_cast<double>(sessions);
+    (*lines)["memory/per_session_kib/" + std::to_string(sessions)] =
+        Line(growth, -1, "KiB", 1024, false);
   }
 }
 
@@ -255,10 +268,12 @@ int main(int argc, char** argv) {
     Json::Value lines(Json::objectValue);
     {
       // The memory figures come from a fresh process, before any round trip.
-      bench::ServiceProcess service(argv[1], {{"FERROWYN_MAX_CONNECTIONS", "64"}}, std::chrono::seconds(20));
+      bench::ServiceProcess service(argv[1], {{"FERROWYN_MAX_CONNECTIONS", "64"}},
+                                    std::chrono::seconds(20));
       bench::MemoryLines(service, &lines);
     }
-    bench::ServiceProcess service(argv[1], {{"FERROWYN_MAX_CONNECTIONS", "64"}}, std::chrono::seconds(20));
+    bench::ServiceProcess service(argv[1], {{"FERROWYN_MAX_CONNECTIONS", "64"}},
+                                  std::chrono::seconds(20));
     // Past its time the launcher is killed, and every blocked client sees
     // its connection end.
     const bench::Watchdog watchdog(std::chrono::seconds(bench::Setting("E2E_TOTAL_SECONDS", 300)),

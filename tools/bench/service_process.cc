@@ -41,7 +41,8 @@ int FreePort() {
 bool Listens(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   const sockaddr_in address = Loopback(port);
-  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return connected;
 }
@@ -53,7 +54,8 @@ ServiceProcess::ServiceProcess(const std::filesystem::path& launcher,
                                std::chrono::seconds patience)
     : port_(FreePort()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "shimwell-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary directory");
   dir_ = pattern;
   const std::string port = std::to_string(port_);
   const std::string log = (dir_ / "service.log").string();
@@ -77,7 +79,8 @@ ServiceProcess::ServiceProcess(const std::filesystem::path& launcher,
       pid_ = -1;
       throw std::runtime_error("the launcher ended at start; see " + log);
     }
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the launcher does not listen");
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the launcher does not listen");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }

@@ -15,7 +15,8 @@ Json::Value Parsed(const std::string& text) {
   Json::Value value;
   std::string errors;
   std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text << errors;
+  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+      << text << errors;
   return value;
 }
 
@@ -39,7 +40,8 @@ TEST(CompactJsonTest, WritesWhatJsonCppWrites) {
       Json::Value(Json::arrayValue),
       Json::Value(Json::objectValue),
       Parsed(R"({"b": [1, 2.5, "x"], "a": {"": null, "c/d": []}, "q\"uote": "back\\slash"})"),
-      Parsed(R"(["tab\t", "line\n", "\u0001", "\u007f", "caf\u00e9", "\ud83d\ude00", "</script>"])"),
+      Parsed(
+          R"(["tab\t", "line\n", "\u0001", "\u007f", "caf\u00e9", "\ud83d\ude00", "</script>"])"),
       Parsed(R"({"é": {"deep": [[[{"x": -0.0}]]]}})"),
   };
   for (const Json::Value& value : values) {

@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 class ConfinePathTest : public ::testing::Test {
  protected:
   ConfinePathTest() {
-    root_ = fs::temp_directory_path() / ("confine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("confine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root_ / "sub");
     root_ = fs::canonical(root_);
   }

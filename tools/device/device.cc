@@ -25,7 +25,8 @@ constexpr int kAreaHeight = 1080;
 // [left, top, right, bottom] of `view` when the area is split into `split`
 // views on a square grid.
 Json::Value ViewRect(int split, int view) {
-  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(split)))));
+  const int columns =
+      std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(split)))));
   const int width = kAreaWidth / columns;
   const int height = kAreaHeight / columns;
   const int left = (view % columns) * width;
@@ -198,7 +199,8 @@ Json::Value Device::ConnectRealVideo(const Json::Value& p) {
   if (!logged_in() || Int(p, "channel") < 0) return -1;
   const int player = next_player_++;
   const int view = view_.current_view;
-  if (auto old = view_.players.find(view); old != view_.players.end()) player_started_.erase(old->second);
+  if (auto old = view_.players.find(view); old != view_.players.end())
+    player_started_.erase(old->second);
   view_.players[view] = player;
   player_started_[player] = options_.clock();
   player_channels_[player] = Int(p, "channel");
@@ -213,11 +215,12 @@ Json::Value Device::GetPlayTime(const Json::Value&) {
   long long seconds = 0;
   if (auto player = view_.players.find(view_.current_view); player != view_.players.end()) {
     seconds = std::chrono::duration_cast<std::chrono::seconds>(options_.clock() -
-                                                              player_started_[player->second])
+                                                               player_started_[player->second])
                   .count();
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
   return text;
 }
 

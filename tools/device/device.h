@@ -149,8 +149,8 @@ class Device {
   struct Shape {
     Json::Value created;  // the creation params, "data" parsed when it is JSON
     Json::Value attributes = Json::Value(Json::objectValue);  // by method: the last params
-    int main_shape = 0;  // 0 for a main shape
-    int view = 0;        // the view that was current when it was drawn
+    int main_shape = 0;                                       // 0 for a main shape
+    int view = 0;  // the view that was current when it was drawn
   };
   struct Container {
     Json::Value attributes = Json::Value(Json::objectValue);
@@ -159,7 +159,8 @@ class Device {
 
   // The path inside the data directory, or nothing when the page's path
   // escapes it.  `folder` is used for an empty path.
-  std::optional<std::filesystem::path> PagePath(const std::string& page_path, const char* folder) const;
+  std::optional<std::filesystem::path> PagePath(const std::string& page_path,
+                                                const char* folder) const;
   Json::Value StartDownload(const std::string& description, const std::string& directory,
                             const std::string& name);
   // Advances a download to the present; writes the file once it is done.
@@ -179,7 +180,7 @@ class Device {
   bool WritePicture(const std::filesystem::path& path);
 
   DeviceOptions options_;
-  std::string current_method_;  // the method being answered
+  std::string current_method_;    // the method being answered
   std::size_t replies_sent_ = 0;  // for faulty_replies
   std::vector<Notice> notices_;
   ViewState view_;
@@ -188,7 +189,7 @@ class Device {
   int next_login_ = 1;
   int next_player_ = 1;
   std::map<int, std::chrono::steady_clock::time_point> player_started_;
-  std::map<int, int> player_channels_;  // player id -> the channel it shows
+  std::map<int, int> player_channels_;           // player id -> the channel it shows
   std::map<std::string, Json::Value> settings_;  // last params of each setting method
   std::map<int, std::string> storage_paths_;
   std::optional<std::filesystem::path> recording_;

@@ -67,7 +67,9 @@ Json::Value Device::CreateVideoAnalyseContainer(const Json::Value&) {
   return id;
 }
 
-Json::Value Device::EnableVideoAnalyseContainer(const Json::Value& p) { return SetContainerAttribute(p); }
+Json::Value Device::EnableVideoAnalyseContainer(const Json::Value& p) {
+  return SetContainerAttribute(p);
+}
 
 Json::Value Device::SetContainerAttribute(const Json::Value& p) {
   Container* container = FindContainer(p);
@@ -133,7 +135,8 @@ Json::Value Device::DeleteVideoAnalyseShape(const Json::Value& p) {
   const Json::Value created = container->shapes[number].created;
   // A main shape takes its sub-shapes with it.
   for (auto it = container->shapes.begin(); it != container->shapes.end();) {
-    it = it->first == number || it->second.main_shape == number ? container->shapes.erase(it) : std::next(it);
+    it = it->first == number || it->second.main_shape == number ? container->shapes.erase(it)
+                                                                : std::next(it);
   }
   Json::Value event(Json::objectValue);
   event["eventName"] = created.get("eventName", "");
@@ -164,7 +167,8 @@ Json::Value Device::AnalysisDisplay() const {
   display["enabled"] = false;
   display["shapes"] = Json::Value(Json::objectValue);
   for (const auto& [id, container] : containers_) {
-    if (LastFlag(container.attributes, "EnableVideoAnalyseContainer", false)) display["enabled"] = true;
+    if (LastFlag(container.attributes, "EnableVideoAnalyseContainer", false))
+      display["enabled"] = true;
     for (const auto& [number, shape] : container.shapes) {
       Json::Value& out = display["shapes"][std::to_string(number)];
       out["view"] = shape.view;

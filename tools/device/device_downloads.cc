@@ -87,7 +87,8 @@ Json::Value Device::GetDownoadProgress(const Json::Value& p) {
 
 Json::Value Device::StopDownloadEx(const Json::Value& p) {
   auto download = downloads_.find(UInt(p, "requestID"));
-  if (download == downloads_.end() || download->second.finished || download->second.failed) return false;
+  if (download == downloads_.end() || download->second.finished || download->second.failed)
+    return false;
   downloads_.erase(download);
   return true;
 }

@@ -30,16 +30,19 @@ bool WriteBytes(const fs::path& path, const char* data, std::size_t size, bool a
 }
 
 bool IsFolderPath(const std::string& page_path, const fs::path& path) {
-  return page_path.empty() || page_path.back() == '/' || page_path.back() == '\\' || fs::is_directory(path);
+  return page_path.empty() || page_path.back() == '/' || page_path.back() == '\\' ||
+         fs::is_directory(path);
 }
 
 // Whether `file` matches a dialog filter such as "Config (*.json)|*.json":
 // any "*.ext" in it names an accepted extension; no pattern accepts all.
 bool MatchesFilter(const fs::path& file, const std::string& filter) {
   bool any_pattern = false;
-  for (std::size_t star = filter.find("*."); star != std::string::npos; star = filter.find("*.", star + 2)) {
+  for (std::size_t star = filter.find("*."); star != std::string::npos;
+       star = filter.find("*.", star + 2)) {
     const std::size_t end = filter.find_first_of("|;) ", star + 2);
-    const std::string extension = filter.substr(star + 1, end == std::string::npos ? end : end - star - 1);
+    const std::string extension =
+        filter.substr(star + 1, end == std::string::npos ? end : end - star - 1);
     if (extension == ".*") return true;
     any_pattern = true;
     if (file.extension().string() == extension) return true;
@@ -63,7 +66,8 @@ std::string Device::CurrentPicture() const {
   }
   const std::time_t now = std::time(nullptr);
   char time[16] = "--:--:--";
-  if (const std::tm* local = std::localtime(&now)) std::strftime(time, sizeof time, "%H:%M:%S", local);
+  if (const std::tm* local = std::localtime(&now))
+    std::strftime(time, sizeof time, "%H:%M:%S", local);
   label.time = time;
   return TestPictureBmp(label);
 }
@@ -104,8 +108,10 @@ Json::Value Device::ControlRecordingVideo(const Json::Value& p) {
     if (!recording_) return false;
     // The recording's length in bytes grows with its duration.
     const auto seconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(options_.clock() - recording_started_).count();
-    const std::string body(static_cast<std::size_t>(std::min<long long>(seconds, 60000) / 10 + 1), '\x47');
+        std::chrono::duration_cast<std::chrono::milliseconds>(options_.clock() - recording_started_)
+            .count();
+    const std::string body(static_cast<std::size_t>(std::min<long long>(seconds, 60000) / 10 + 1),
+                           '\x47');
     const bool written = WriteBytes(*recording_, body.data(), body.size(), true);
     recording_.reset();
     return written;
@@ -129,7 +135,8 @@ Json::Value Device::WriteFile(const Json::Value& p) {
   std::optional<fs::path> path = PagePath(page_path, "");
   if (!path || fs::is_directory(*path)) return false;
   const std::string data = Text(p, "data");
-  return WriteBytes(*path, data.data(), data.size(), Text(p, "mode").find('a') != std::string::npos);
+  return WriteBytes(*path, data.data(), data.size(),
+                    Text(p, "mode").find('a') != std::string::npos);
 }
 
 Json::Value Device::SelectDirectory(const Json::Value&) {
@@ -145,7 +152,8 @@ Json::Value Device::SelectOpenFile(const Json::Value& p) {
   std::vector<fs::path> files;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(options_.data_dir, error)) {
-    if (entry.is_regular_file(error) && MatchesFilter(entry.path(), Text(p, "filter"))) files.push_back(entry.path());
+    if (entry.is_regular_file(error) && MatchesFilter(entry.path(), Text(p, "filter")))
+      files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   Json::Value event(Json::objectValue);
@@ -167,8 +175,10 @@ Json::Value Device::SelectSaveFile(const Json::Value& p) {
 
 Json::Value Device::GetStoragePath(const Json::Value& p) {
   const int type = Int(p, "type");
-  if (auto stored = storage_paths_.find(type); stored != storage_paths_.end()) return stored->second;
-  const std::string folder = type >= 0 && type < 3 ? kFolders[type] : "storage-" + std::to_string(type);
+  if (auto stored = storage_paths_.find(type); stored != storage_paths_.end())
+    return stored->second;
+  const std::string folder =
+      type >= 0 && type < 3 ? kFolders[type] : "storage-" + std::to_string(type);
   return (options_.data_dir / folder).string();
 }
 
@@ -191,7 +201,8 @@ Json::Value Device::ImportConfigFile(const Json::Value& p) {
   Json::Value config;
   std::ifstream in(*path, std::ios::binary);
   Json::CharReaderBuilder builder;
-  const bool success = in && Json::parseFromStream(builder, in, &config, nullptr) && config.isObject();
+  const bool success =
+      in && Json::parseFromStream(builder, in, &config, nullptr) && config.isObject();
   if (success) {
     for (const std::string& name : config.getMemberNames()) settings_[name] = config[name];
   }

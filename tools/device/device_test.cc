@@ -17,7 +17,9 @@ using std::chrono::milliseconds;
 class DeviceTest : public ::testing::Test {
  protected:
   DeviceTest() {
-    dir_ = fs::temp_directory_path() / ("device-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("device-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     dir_ = fs::canonical(dir_);
@@ -34,7 +36,8 @@ class DeviceTest : public ::testing::Test {
     Json::Value request;
     request["method"] = method;
     request["params"] = params;
-    const std::string reply = device_->Handle(Json::writeString(Json::StreamWriterBuilder(), request));
+    const std::string reply =
+        device_->Handle(Json::writeString(Json::StreamWriterBuilder(), request));
     if (reply.empty()) return Json::Value();
     Json::Value value;
     std::string errors;
@@ -47,7 +50,14 @@ class DeviceTest : public ::testing::Test {
     for (const auto& [key, value] : members) params[key] = value;
     return params;
   }
-  void Login() { ASSERT_GT(Call("LoginDevice", Params({{"ip", "10.0.0.2"}, {"svrPort", 80}, {"userName", kUser}, {"password", kPassword}})).asInt(), 0); }
+  void Login() {
+    ASSERT_GT(Call("LoginDevice", Params({{"ip", "10.0.0.2"},
+                                          {"svrPort", 80},
+                                          {"userName", kUser},
+                                          {"password", kPassword}}))
+                  .asInt(),
+              0);
+  }
   std::vector<std::string> NoticeNames() {
     std::vector<std::string> names;
     for (const Notice& notice : device_->TakeNotices()) names.push_back(notice.name);
@@ -76,8 +86,11 @@ TEST_F(DeviceTest, LoginResultsAndHandles) {
   };
   int last_handle = 0;
   for (const Case& c : cases) {
-    const int result = Call("LoginDevice", Params({{"ip", c.ip}, {"svrPort", c.port}, {"userName", c.user},
-                                                   {"password", c.password}, {"specCap", 0}}))
+    const int result = Call("LoginDevice", Params({{"ip", c.ip},
+                                                   {"svrPort", c.port},
+                                                   {"userName", c.user},
+                                                   {"password", c.password},
+                                                   {"specCap", 0}}))
                            .asInt();
     if (c.expected == 1) {
       EXPECT_GT(result, last_handle);
@@ -119,8 +132,10 @@ TEST_F(DeviceTest, LiveVideoNeedsALoginAndGivesPlayersPerView) {
 }
 
 TEST_F(DeviceTest, DownloadProgressGrowsWithTimeAndWritesTheFile) {
-  const unsigned id = Call("DownloadByFile", Params({{"fileInfo", R"({"file": "a"})"}, {"path", ""},
-                                                      {"savedName", "a.rec"}, {"format", "dav"}}))
+  const unsigned id = Call("DownloadByFile", Params({{"fileInfo", R"({"file": "a"})"},
+                                                     {"path", ""},
+                                                     {"savedName", "a.rec"},
+                                                     {"format", "dav"}}))
                           .asUInt();
   ASSERT_GT(id, 0u);
   const Json::Value query = Params({{"requestID", id}});
@@ -137,7 +152,9 @@ TEST_F(DeviceTest, DownloadProgressGrowsWithTimeAndWritesTheFile) {
 
 TEST_F(DeviceTest, BadDownloadsFailOrAreRefused) {
   // A bad file description gets an id that fails at once.
-  const unsigned bad = Call("DownloadByFile", Params({{"fileInfo", "not a description"}, {"savedName", "b"}})).asUInt();
+  const unsigned bad =
+      Call("DownloadByFile", Params({{"fileInfo", "not a description"}, {"savedName", "b"}}))
+          .asUInt();
   EXPECT_GT(bad, 0u);
   EXPECT_EQ(NoticeNames(), std::vector<std::string>{"DownLoadError"});
   EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", bad}})).asInt(), -1);
@@ -146,15 +163,21 @@ TEST_F(DeviceTest, BadDownloadsFailOrAreRefused) {
       Params({{"fileInfo", "{}"}, {"path", "../.."}, {"saveName", "x.rec"}}),
       Params({{"fileInfo", "{}"}, {"path", ""}, {"saveName", "../x.rec"}}),
   };
-  for (const Json::Value& params : escapes) EXPECT_EQ(Call("DownloadByFileEx", params).asUInt(), 0u);
+  for (const Json::Value& params : escapes)
+    EXPECT_EQ(Call("DownloadByFileEx", params).asUInt(), 0u);
   // A stopped download is gone.
-  const unsigned running = Call("DownloadByTime", Params({{"startTime", "2024-01-01 10:00:00"}, {"endTime", "2024-01-01 11:00:00"}})).asUInt();
+  const unsigned running =
+      Call("DownloadByTime",
+           Params({{"startTime", "2024-01-01 10:00:00"}, {"endTime", "2024-01-01 11:00:00"}}))
+          .asUInt();
   EXPECT_TRUE(Call("StopDownloadEx", Params({{"requestID", running}})).asBool());
   EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", running}})).asInt(), -1);
 }
 
 TEST_F(DeviceTest, PicturesAndFilesStayInsideTheDataDirectory) {
-  EXPECT_TRUE(Call("CrabOnePictureByName", Params({{"format", 1}, {"path", "snaps/a.jpg"}, {"open", true}})).asBool());
+  EXPECT_TRUE(
+      Call("CrabOnePictureByName", Params({{"format", 1}, {"path", "snaps/a.jpg"}, {"open", true}}))
+          .asBool());
   EXPECT_GT(fs::file_size(dir_ / "snaps" / "a.jpg"), 0u);
   EXPECT_EQ(NoticeNames(), std::vector<std::string>{"CatchOnePicture"});
   EXPECT_TRUE(Call("CrabOnePicture", Params({{"format", 0}, {"path", ""}})).asBool());
@@ -169,21 +192,27 @@ TEST_F(DeviceTest, PicturesAndFilesStayInsideTheDataDirectory) {
       {"ExportConfigFile", Params({{"sessionID", "1"}, {"fileName", "..\\evil.json"}})},
       {"ImportConfigFile", Params({{"sessionID", "1"}, {"fileName", "../x.json"}})},
   };
-  for (const auto& [method, params] : refused) EXPECT_FALSE(Call(method.asString(), params).asBool()) << method;
+  for (const auto& [method, params] : refused)
+    EXPECT_FALSE(Call(method.asString(), params).asBool()) << method;
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "evil.jpg"));
   EXPECT_TRUE(device_->TakeNotices().empty());
 
-  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "notes.txt"}, {"data", "ab"}, {"mode", "w"}})).asBool());
-  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "notes.txt"}, {"data", "cd"}, {"mode", "a"}})).asBool());
+  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "notes.txt"}, {"data", "ab"}, {"mode", "w"}}))
+                  .asBool());
+  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "notes.txt"}, {"data", "cd"}, {"mode", "a"}}))
+                  .asBool());
   std::ifstream notes(dir_ / "notes.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "abcd");
 }
 
 TEST_F(DeviceTest, ExportedConfigurationImportsAgain) {
   Call("AdjustImageParams", Params({{"brightness", 40}}));
-  EXPECT_TRUE(Call("ExportConfigFile", Params({{"sessionID", "7"}, {"fileName", "config.json"}})).asBool());
-  EXPECT_TRUE(Call("ImportConfigFile", Params({{"sessionID", "7"}, {"fileName", "config.json"}})).asBool());
-  EXPECT_TRUE(Call("ImportConfigFile", Params({{"sessionID", "7"}, {"fileName", "missing.json"}})).asBool());
+  EXPECT_TRUE(
+      Call("ExportConfigFile", Params({{"sessionID", "7"}, {"fileName", "config.json"}})).asBool());
+  EXPECT_TRUE(
+      Call("ImportConfigFile", Params({{"sessionID", "7"}, {"fileName", "config.json"}})).asBool());
+  EXPECT_TRUE(Call("ImportConfigFile", Params({{"sessionID", "7"}, {"fileName", "missing.json"}}))
+                  .asBool());
   const auto notices = device_->TakeNotices();
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0].name, "ConfigFileExported");
@@ -196,7 +225,8 @@ TEST_F(DeviceTest, DialogsAnswerWithTheirEvents) {
   Call("WriteFile", Params({{"fileName", "b.json"}, {"data", "{}"}}));
   Call("WriteFile", Params({{"fileName", "a.txt"}, {"data", ""}}));
   EXPECT_TRUE(Call("SelectOpenFile", Params({{"filter", "Config (*.json)|*.json"}})).asBool());
-  EXPECT_TRUE(Call("SelectSaveFile", Params({{"filter", ""}, {"defaultName", "out.json"}})).asBool());
+  EXPECT_TRUE(
+      Call("SelectSaveFile", Params({{"filter", ""}, {"defaultName", "out.json"}})).asBool());
   EXPECT_TRUE(Call("SelectDirectory").asBool());
   const auto notices = device_->TakeNotices();
   ASSERT_EQ(notices.size(), 3u);
@@ -229,25 +259,40 @@ TEST_F(DeviceTest, DisplayModesReportOnlyAChangeOfMode) {
 TEST_F(DeviceTest, AnalysisShapesReadBackWhatWasStored) {
   const std::string container = Call("CreateVideoAnalyseContainer").asString();
   ASSERT_FALSE(container.empty());
-  const std::string main = Call("CreateMainVideoAnalyseShape",
-                                Params({{"containerID", container}, {"eventName", "Count"}, {"shapeType", "PixelRectangle"},
-                                        {"markedName", "pc"}, {"data", R"({"PixelRectangle": [300, 200]})"}, {"param", ""}}))
-                               .asString();
+  const std::string main =
+      Call("CreateMainVideoAnalyseShape", Params({{"containerID", container},
+                                                  {"eventName", "Count"},
+                                                  {"shapeType", "PixelRectangle"},
+                                                  {"markedName", "pc"},
+                                                  {"data", R"({"PixelRectangle": [300, 200]})"},
+                                                  {"param", ""}}))
+          .asString();
   EXPECT_EQ(main, "1");
-  const std::string sub = Call("AddSubVideoAnalyseShape", Params({{"containerID", container}, {"mainShapeID", main},
-                                                                  {"markedName", "Rectangle"}, {"data", R"({"Rectangle": [30, 60]})"}}))
-                              .asString();
+  const std::string sub =
+      Call("AddSubVideoAnalyseShape", Params({{"containerID", container},
+                                              {"mainShapeID", main},
+                                              {"markedName", "Rectangle"},
+                                              {"data", R"({"Rectangle": [30, 60]})"}}))
+          .asString();
   EXPECT_EQ(sub, "2");
   Json::Value config;
-  std::istringstream in(Call("GetVideoAnalyseShapeConfigData", Params({{"containerID", container}, {"shapeID", main}})).asString());
+  std::istringstream in(Call("GetVideoAnalyseShapeConfigData",
+                             Params({{"containerID", container}, {"shapeID", main}}))
+                            .asString());
   ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &config, nullptr));
   EXPECT_EQ(config["PixelRectangle"][1][0].asInt(), 300);
   EXPECT_EQ(config["Rectangle"][1].asInt(), 60);
 
-  EXPECT_TRUE(Call("ShowVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", sub}, {"flag", true}})).asBool());
-  EXPECT_FALSE(Call("ShowVideoAnalyseShape", Params({{"containerID", "nope"}, {"shapeID", sub}})).asBool());
-  EXPECT_TRUE(Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}})).asBool());
-  EXPECT_FALSE(Call("ShowVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", sub}})).asBool())
+  EXPECT_TRUE(Call("ShowVideoAnalyseShape",
+                   Params({{"containerID", container}, {"shapeID", sub}, {"flag", true}}))
+                  .asBool());
+  EXPECT_FALSE(
+      Call("ShowVideoAnalyseShape", Params({{"containerID", "nope"}, {"shapeID", sub}})).asBool());
+  EXPECT_TRUE(
+      Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}}))
+          .asBool());
+  EXPECT_FALSE(Call("ShowVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", sub}}))
+                   .asBool())
       << "deleting a main shape deletes its sub-shapes";
   EXPECT_EQ(NoticeNames(), (std::vector<std::string>{"VideoAnalyzeConfig", "VideoAnalyzeConfig"}));
 }
@@ -255,21 +300,33 @@ TEST_F(DeviceTest, AnalysisShapesReadBackWhatWasStored) {
 TEST_F(DeviceTest, AnalysisDisplayShowsEachShapeOnItsViewWithItsState) {
   EXPECT_EQ(device_->AnalysisDisplay()["enabled"], false);
   const std::string container = Call("CreateVideoAnalyseContainer").asString();
-  EXPECT_TRUE(Call("EnableVideoAnalyseContainer", Params({{"containerID", container}, {"flag", true}})).asBool());
+  EXPECT_TRUE(
+      Call("EnableVideoAnalyseContainer", Params({{"containerID", container}, {"flag", true}}))
+          .asBool());
   ASSERT_TRUE(Call("SwicthMultiWndNum", Params({{"num", 4}})).asBool());
   device_->SelectView(2);
   const std::string main = Call("CreateMainVideoAnalyseShape",
-                                Params({{"containerID", container}, {"shapeType", "Rect"}, {"markedName", "Rect"},
+                                Params({{"containerID", container},
+                                        {"shapeType", "Rect"},
+                                        {"markedName", "Rect"},
                                         {"data", R"({"Rectangle": [[10, 20], [110, 220]]})"}}))
                                .asString();
   device_->SelectView(0);
-  const std::string sub = Call("AddSubVideoAnalyseShape", Params({{"containerID", container}, {"mainShapeID", main},
-                                                                  {"markedName", "Rectangle"}, {"data", "{}"}}))
+  const std::string sub = Call("AddSubVideoAnalyseShape", Params({{"containerID", container},
+                                                                  {"mainShapeID", main},
+                                                                  {"markedName", "Rectangle"},
+                                                                  {"data", "{}"}}))
                               .asString();
-  Call("ShowVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}, {"flag", false}}));
-  Call("SelectVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}, {"flag", true}}));
-  Call("SetVideoAnalyseShapeColor", Params({{"containerID", container}, {"shapeID", main}, {"red", 255},
-                                            {"green", 0}, {"blue", 9}, {"sel", false}}));
+  Call("ShowVideoAnalyseShape",
+       Params({{"containerID", container}, {"shapeID", main}, {"flag", false}}));
+  Call("SelectVideoAnalyseShape",
+       Params({{"containerID", container}, {"shapeID", main}, {"flag", true}}));
+  Call("SetVideoAnalyseShapeColor", Params({{"containerID", container},
+                                            {"shapeID", main},
+                                            {"red", 255},
+                                            {"green", 0},
+                                            {"blue", 9},
+                                            {"sel", false}}));
 
   const Json::Value display = device_->AnalysisDisplay();
   EXPECT_EQ(display["enabled"], true);
@@ -290,12 +347,14 @@ TEST_F(DeviceTest, AnalysisDisplayShowsEachShapeOnItsViewWithItsState) {
 }
 
 TEST_F(DeviceTest, MalformedRequestsGetTheEmptyReply) {
-  for (const char* request : {"", "not json", "[1]", R"({"method": 5})", R"({"method": "NoSuchMethod"})"}) {
+  for (const char* request :
+       {"", "not json", "[1]", R"({"method": 5})", R"({"method": "NoSuchMethod"})"}) {
     EXPECT_EQ(device_->Handle(request), "") << request;
   }
   // Params of the wrong type read as neutral values instead of throwing.
   EXPECT_EQ(device_->Handle(R"({"method": "LoginDevice", "params": [1, 2]})"), R"({"result":-3})");
-  EXPECT_EQ(device_->Handle(R"({"method": "SetVolume", "params": {"volume": "loud"}})"), R"({"result":true})");
+  EXPECT_EQ(device_->Handle(R"({"method": "SetVolume", "params": {"volume": "loud"}})"),
+            R"({"result":true})");
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ class Canvas {
         if (glyph.c != c) continue;
         for (std::size_t row = 0; row < glyph.rows.size(); ++row) {
           for (int dot = 0; dot < 5; ++dot) {
-            if (glyph.rows[row] & (16 >> dot)) Fill(left + dot * kScale, top + static_cast<int>(row) * kScale, kScale, kScale, kInk);
+            if (glyph.rows[row] & (16 >> dot))
+              Fill(left + dot * kScale, top + static_cast<int>(row) * kScale, kScale, kScale, kInk);
           }
         }
       }
@@ -111,7 +112,8 @@ std::string TestPictureBmp(const TestPictureLabel& label) {
     const int left = i * kPictureWidth / kBarCount;
     canvas.Fill(left, 0, (i + 1) * kPictureWidth / kBarCount - left, kBarsHeight, kBars[i]);
   }
-  canvas.Text(12, kBarsHeight + 14, "CH " + std::to_string(label.channel) + "  VIEW " + std::to_string(label.view));
+  canvas.Text(12, kBarsHeight + 14,
+              "CH " + std::to_string(label.channel) + "  VIEW " + std::to_string(label.view));
   canvas.Text(12, kBarsHeight + 14 + 10 * kScale, label.time);
   return canvas.Bmp();
 }

@@ -19,7 +19,8 @@ TEST(TestPictureTest, IsABmpWithColourBarsAndItsLabelInTheBand) {
   ASSERT_EQ(bmp.size(), 54u + kPictureWidth * kPictureHeight * 3);
   EXPECT_EQ(bmp.substr(0, 2), "BM");
   EXPECT_EQ((PixelAt(bmp, 2, 2)), (std::array<int, 3>{191, 191, 191})) << "white bar top left";
-  EXPECT_EQ((PixelAt(bmp, kPictureWidth - 2, 2)), (std::array<int, 3>{0, 0, 191})) << "blue bar top right";
+  EXPECT_EQ((PixelAt(bmp, kPictureWidth - 2, 2)), (std::array<int, 3>{0, 0, 191}))
+      << "blue bar top right";
   int ink = 0;
   for (int y = kPictureHeight * 2 / 3; y < kPictureHeight; ++y) {
     for (int x = 0; x < kPictureWidth; ++x) ink += PixelAt(bmp, x, y)[0] == 255;

@@ -33,8 +33,7 @@ class ReplyHost {
  public:
   ReplyHost() {
     context.SendRequest = fastdelegate::MakeDelegate<&ReplyHost::Answer>(this);
-    context.FirePageEvent =
-        fastdelegate::MakeDelegate<&ReplyHost::Fire>(this);
+    context.FirePageEvent = fastdelegate::MakeDelegate<&ReplyHost::Fire>(this);
   }
 
   const char* Answer(const char* request) {
@@ -73,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.replies = {s[4], s[7], s[8]};
   Shimwell::CVideoAnalyse adapter(&host.context);
   Guarded([&] {
-    adapter.CreateMainVideoAnalyseShape(0, "event", s[0].c_str(), s[1].c_str(), s[2].c_str(), s[3].c_str());
+    adapter.CreateMainVideoAnalyseShape(0, "event", s[0].c_str(), s[1].c_str(), s[2].c_str(),
+                                        s[3].c_str());
   });
   Guarded([&] { adapter.AddSubVideoAnalyseShape(1, s[5].c_str(), s[6].c_str(), s[3].c_str()); });
   Guarded([&] { adapter.GetVideoAnalyseShapeConfigData(1); });

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <string>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "host/interface_sets.h"
@@ -105,7 +105,8 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
 }
 
 void FuzzHost::Inbound(const std::string& text) {
-  const Foundation::Any found = oci::CallPair(host_.context()->QueryObject, "", oci::kAdaptorSetName);
+  const Foundation::Any found =
+      oci::CallPair(host_.context()->QueryObject, "", oci::kAdaptorSetName);
   const auto adaptor = Foundation::AnyCast<Foundation::CSharedPtr<oci::IAdaptorSet>>(found);
   const oci::Pair<void, const char*> entry = adaptor.get()->InboundText;
   if (!entry.empty()) entry(text.c_str());

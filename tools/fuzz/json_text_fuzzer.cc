@@ -42,7 +42,8 @@ bool SameValue(const Json::Value& a, const Json::Value& b) {
 void CheckRoundTrip(const Json::Value& value, const std::string& text, const char* writer) {
   Json::Value read_back;
   if (Foundation::ReadJson(text.c_str(), &read_back) && SameValue(value, read_back)) return;
-  std::fprintf(stderr, "%s writer: the text does not read back as the value it was written from:\n%s",
+  std::fprintf(stderr,
+               "%s writer: the text does not read back as the value it was written from:\n%s",
                writer, text.c_str());
   std::abort();
 }

@@ -28,8 +28,9 @@ EventArgument Read(const Foundation::EventVariant& record) {
       break;
     case Foundation::EventVariant::kText:
     case Foundation::EventVariant::kText2:
-      argument.kind = argument.code == Foundation::EventVariant::kText ? EventArgument::Kind::kText
-                                                                       : EventArgument::Kind::kText2;
+      argument.kind = argument.code == Foundation::EventVariant::kText
+                          ? EventArgument::Kind::kText
+                          : EventArgument::Kind::kText2;
       std::memcpy(&argument.text, bytes, sizeof argument.text);
       break;
     default:

@@ -25,7 +25,8 @@ bool LoadImplObjects(OrvikComponentInterface::HostContext* context, void*) {
   Foundation::CSharedPtr<FakeAdapter> adapter(new FakeAdapter(context), &DeleteAdapter);
   {
     Foundation::Any any(adapter);
-    if (!context->RegisterImplObject.empty()) context->RegisterImplObject("", "class Fake::CAdapter", &any);
+    if (!context->RegisterImplObject.empty())
+      context->RegisterImplObject("", "class Fake::CAdapter", &any);
   }
   if (Setup()) Setup()(*adapter);
   return true;
@@ -33,8 +34,12 @@ bool LoadImplObjects(OrvikComponentInterface::HostContext* context, void*) {
 
 }  // namespace
 
-Record Int(std::int32_t value) { return Record::Of(Foundation::EventVariant::kInt, &value, sizeof value); }
-Record Real(double value) { return Record::Of(Foundation::EventVariant::kReal, &value, sizeof value); }
+Record Int(std::int32_t value) {
+  return Record::Of(Foundation::EventVariant::kInt, &value, sizeof value);
+}
+Record Real(double value) {
+  return Record::Of(Foundation::EventVariant::kReal, &value, sizeof value);
+}
 Record Bool(bool value) {
   const unsigned char byte = value ? 1 : 0;
   return Record::Of(Foundation::EventVariant::kBool, &byte, 1);
@@ -60,7 +65,8 @@ bool Method::CheckParams(int count, const char* text) {
   return count == GetParamCount() && std::string_view(text).find("ok") != std::string_view::npos;
 }
 
-void FakeAdapter::Publish(const char* name, std::vector<std::string> names, Method::InvokeFunction invoke) {
+void FakeAdapter::Publish(const char* name, std::vector<std::string> names,
+                          Method::InvokeFunction invoke) {
   auto* method = new Method(std::move(names), std::move(invoke));
   if (context->RegisterPageMethod.empty()) {
     Foundation::DeleteThroughSlot0(method);
@@ -71,7 +77,8 @@ void FakeAdapter::Publish(const char* name, std::vector<std::string> names, Meth
 
 void FakeAdapter::Fire(const char* name, std::vector<Record> records) {
   if (context->FirePageEvent.empty()) return;
-  auto* first = records.empty() ? nullptr : reinterpret_cast<Foundation::EventVariant*>(records.data());
+  auto* first =
+      records.empty() ? nullptr : reinterpret_cast<Foundation::EventVariant*>(records.data());
   context->FirePageEvent(name, first, static_cast<int>(records.size()));
 }
 

@@ -43,7 +43,9 @@ class Method final : public Foundation::IComInterface {
   using InvokeFunction = std::function<bool(int, const char*, const Foundation::ReplyDelegate&)>;
   Method(std::vector<std::string> names, InvokeFunction invoke);
   ~Method();
-  void* DeletingDestructor(unsigned int flags) override { return Foundation::DestroyObject(this, flags); }
+  void* DeletingDestructor(unsigned int flags) override {
+    return Foundation::DestroyObject(this, flags);
+  }
   int GetParamCount() override { return static_cast<int>(names_.size()); }
   const char* GetParamsTemplate() override { return "{\"template\": true}"; }
   bool GetParamNames(char* buffer, int count) override;

@@ -15,8 +15,8 @@ namespace hostsim {
 
 namespace oci = OrvikComponentInterface;
 
-const char* const kStartSignals[4] = {"InterfaceInstantiationSignal", "ImplComLoaded", "WebTypeSignal",
-                                      "pluginViewCreate"};
+const char* const kStartSignals[4] = {"InterfaceInstantiationSignal", "ImplComLoaded",
+                                      "WebTypeSignal", "pluginViewCreate"};
 
 namespace {
 
@@ -26,7 +26,8 @@ constexpr int kMaxNameSlots = 1000;
 // The names GetParamNames copies into `count` zeroed slots, or nothing when
 // it returns false or the count is beyond kMaxNameSlots.  A slot without a
 // NUL gives its whole width.
-std::optional<std::vector<std::string>> ReadParamNames(Foundation::IComInterface* method, int count) {
+std::optional<std::vector<std::string>> ReadParamNames(Foundation::IComInterface* method,
+                                                       int count) {
   if (count > kMaxNameSlots) return std::nullopt;
   const int slots = std::max(count, 0);
   std::vector<char> buffer(static_cast<std::size_t>(slots) * Foundation::kParamNameSlot, '\0');
@@ -35,7 +36,8 @@ std::optional<std::vector<std::string>> ReadParamNames(Foundation::IComInterface
   for (int i = 0; i < slots; ++i) {
     const char* slot = buffer.data() + static_cast<std::ptrdiff_t>(i) * Foundation::kParamNameSlot;
     const void* end = std::memchr(slot, '\0', Foundation::kParamNameSlot);
-    names.emplace_back(slot, end ? static_cast<const char*>(end) : slot + Foundation::kParamNameSlot);
+    names.emplace_back(slot,
+                       end ? static_cast<const char*>(end) : slot + Foundation::kParamNameSlot);
   }
   return names;
 }
@@ -58,9 +60,11 @@ Host::Host(const PluginExports& exports, HostObserver* observer)
       reply_(fastdelegate::MakeDelegate<&Host::OnReply>(this)) {
   const char* record = "HostContext";
   pairs_.Bind<&Host::ConnectSignal>(context_.ConnectSignal, this, record, 2, "ConnectSignal");
-  pairs_.Bind<&Host::RegisterImplObject>(context_.RegisterImplObject, this, record, 4, "RegisterImplObject");
+  pairs_.Bind<&Host::RegisterImplObject>(context_.RegisterImplObject, this, record, 4,
+                                         "RegisterImplObject");
   pairs_.Bind<&Host::QueryObject>(context_.QueryObject, this, record, 5, "QueryObject");
-  pairs_.Bind<&Host::RegisterPageMethod>(context_.RegisterPageMethod, this, record, 7, "RegisterPageMethod");
+  pairs_.Bind<&Host::RegisterPageMethod>(context_.RegisterPageMethod, this, record, 7,
+                                         "RegisterPageMethod");
   pairs_.Bind<&Host::SendRequest>(context_.SendRequest, this, record, 12, "SendRequest");
   pairs_.Bind<&Host::FirePageEvent>(context_.FirePageEvent, this, record, 13, "FirePageEvent");
   reporter_.SetBeforeReport([this] { NoticeInboundEntry(); });
@@ -96,7 +100,8 @@ void Host::ConnectSignal(const char* name, Foundation::Any* delegate) {
 
 void Host::RegisterImplObject(const char*, const char* type_name, Foundation::Any* object) {
   reporter_.Tell(&HostObserver::ObjectRegistered, type_name);
-  if (type_name != nullptr && object != nullptr) objects_registered_.emplace_back(type_name, *object);
+  if (type_name != nullptr && object != nullptr)
+    objects_registered_.emplace_back(type_name, *object);
 }
 
 Foundation::Any Host::QueryObject(const char*, const char* type_name) {
@@ -155,10 +160,18 @@ void Host::OnReply(const char* reply) { reporter_.Tell(&HostObserver::Replied, r
 void Host::CallExport(Export which) {
   Guarded([&] {
     switch (which) {
-      case Export::kCheckModule: exports_.CheckModule(); break;
-      case Export::kInitModule: exports_.InitModule(nullptr); break;
-      case Export::kLoadImplObjects: exports_.LoadImplObjects(&context_, nullptr); break;
-      case Export::kClearModule: exports_.ClearModule(nullptr); break;
+      case Export::kCheckModule:
+        exports_.CheckModule();
+        break;
+      case Export::kInitModule:
+        exports_.InitModule(nullptr);
+        break;
+      case Export::kLoadImplObjects:
+        exports_.LoadImplObjects(&context_, nullptr);
+        break;
+      case Export::kClearModule:
+        exports_.ClearModule(nullptr);
+        break;
     }
   });
 }
@@ -192,14 +205,16 @@ std::vector<Foundation::IComInterface*> Host::MethodsNamed(const std::string& na
   return found;
 }
 
-Foundation::IComInterface* Host::FindMethod(const std::string& name, std::optional<std::size_t> nth) const {
+Foundation::IComInterface* Host::FindMethod(const std::string& name,
+                                            std::optional<std::size_t> nth) const {
   const std::vector<Foundation::IComInterface*> found = MethodsNamed(name);
   if (found.empty()) return nullptr;
   if (!nth) return found.back();
   return *nth < found.size() ? found[*nth] : nullptr;
 }
 
-Foundation::IComInterface* Host::MethodFor(const std::string& name, std::optional<std::size_t> nth) {
+Foundation::IComInterface* Host::MethodFor(const std::string& name,
+                                           std::optional<std::size_t> nth) {
   Foundation::IComInterface* method = FindMethod(name, nth);
   if (method == nullptr) {
     reporter_.Error(nth ? "no registration " + std::to_string(*nth) + " of page method " + name
@@ -208,7 +223,8 @@ Foundation::IComInterface* Host::MethodFor(const std::string& name, std::optiona
   return method;
 }
 
-void Host::Call(const std::string& name, std::optional<std::size_t> nth, int id, const std::string& text) {
+void Host::Call(const std::string& name, std::optional<std::size_t> nth, int id,
+                const std::string& text) {
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {
@@ -216,8 +232,8 @@ void Host::Call(const std::string& name, std::optional<std::size_t> nth, int id,
   });
 }
 
-void Host::CheckParams(const std::string& name, std::optional<std::size_t> nth, std::optional<int> count,
-                       const std::string& text) {
+void Host::CheckParams(const std::string& name, std::optional<std::size_t> nth,
+                       std::optional<int> count, const std::string& text) {
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {
@@ -232,7 +248,8 @@ void Host::Template(const std::string& name, std::optional<std::size_t> nth) {
   Guarded([&] { reporter_.Tell(&HostObserver::TemplateRead, method->GetParamsTemplate()); });
 }
 
-void Host::ParamNames(const std::string& name, std::optional<std::size_t> nth, std::optional<int> count) {
+void Host::ParamNames(const std::string& name, std::optional<std::size_t> nth,
+                      std::optional<int> count) {
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {

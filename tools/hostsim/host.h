@@ -34,8 +34,8 @@
 #include "host/host_context.h"
 #include "runtime/com_interface.h"
 #include "tools/hostsim/host_answers.h"
-#include "tools/hostsim/host_observer.h"
 #include "tools/hostsim/host_objects_sim.h"
+#include "tools/hostsim/host_observer.h"
 #include "tools/hostsim/host_sets.h"
 #include "tools/hostsim/pair_table.h"
 #include "tools/hostsim/plugin_exports.h"
@@ -90,11 +90,13 @@ class Host {
   // The page-method operations.  `nth` picks a registration of the name
   // (0-based); without it the last one.  A missing count is the method's
   // own parameter count.
-  void Call(const std::string& name, std::optional<std::size_t> nth, int id, const std::string& text);
-  void CheckParams(const std::string& name, std::optional<std::size_t> nth, std::optional<int> count,
-                   const std::string& text);
+  void Call(const std::string& name, std::optional<std::size_t> nth, int id,
+            const std::string& text);
+  void CheckParams(const std::string& name, std::optional<std::size_t> nth,
+                   std::optional<int> count, const std::string& text);
   void Template(const std::string& name, std::optional<std::size_t> nth);
-  void ParamNames(const std::string& name, std::optional<std::size_t> nth, std::optional<int> count);
+  void ParamNames(const std::string& name, std::optional<std::size_t> nth,
+                  std::optional<int> count);
   // Hands an inbound Protocol2 text to the entry in IAdaptorSet pair 0.
   void Inbound(const std::string& text);
   // Calls the player-state delegate most recently armed for `player`.
@@ -106,7 +108,8 @@ class Host {
 
   // The method object of a page method, or null (for embedding hosts): the
   // nth of that name in registration order, or the last one without nth.
-  Foundation::IComInterface* FindMethod(const std::string& name, std::optional<std::size_t> nth) const;
+  Foundation::IComInterface* FindMethod(const std::string& name,
+                                        std::optional<std::size_t> nth) const;
   // Every method object registered under `name`, in registration order.
   std::vector<Foundation::IComInterface*> MethodsNamed(const std::string& name) const;
 

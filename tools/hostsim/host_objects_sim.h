@@ -22,7 +22,8 @@ namespace hostsim {
 
 class ImageShape final : public OrvikComponentInterface::IImageShape {
  public:
-  ImageShape(Reporter* reporter, const HostAnswers* answers) : reporter_(reporter), answers_(answers) {}
+  ImageShape(Reporter* reporter, const HostAnswers* answers)
+      : reporter_(reporter), answers_(answers) {}
   ~ImageShape() = default;
 
   UNNAMED_SLOT(0)
@@ -96,7 +97,8 @@ class ViewObject final : public OrvikComponentInterface::IViewObject {
 // Makes and owns the host objects.
 class HostObjects {
  public:
-  HostObjects(Reporter* reporter, const HostAnswers* answers) : reporter_(reporter), answers_(answers) {}
+  HostObjects(Reporter* reporter, const HostAnswers* answers)
+      : reporter_(reporter), answers_(answers) {}
 
   // The view object of a view, made on first use.
   ViewObject* View(int index);

@@ -119,12 +119,12 @@ struct UnnamedSlot {
 }  // namespace operation
 
 using HostOperation =
-    std::variant<operation::DisplayFlag, operation::DisplayAction, operation::DisplayValue, operation::DeviceSwitch,
-                 operation::SelectorSwitch, operation::WatchPlayerState, operation::RewatchPlayerState,
-                 operation::SetProtocol, operation::LocateView, operation::LocateSwitch,
-                 operation::CreateAnalysisShape, operation::CreateShape, operation::SetGeometry,
-                 operation::SetVisible, operation::SetImage, operation::ConfigureShape, operation::ReleaseShape,
-                 operation::UnnamedSlot>;
+    std::variant<operation::DisplayFlag, operation::DisplayAction, operation::DisplayValue,
+                 operation::DeviceSwitch, operation::SelectorSwitch, operation::WatchPlayerState,
+                 operation::RewatchPlayerState, operation::SetProtocol, operation::LocateView,
+                 operation::LocateSwitch, operation::CreateAnalysisShape, operation::CreateShape,
+                 operation::SetGeometry, operation::SetVisible, operation::SetImage,
+                 operation::ConfigureShape, operation::ReleaseShape, operation::UnnamedSlot>;
 
 // The operation's printed name: "SetImage", or "ImageShape.3" for a slot
 // without a name.

@@ -16,13 +16,15 @@ Foundation::Any Shared(Set* set) {
 
 }  // namespace
 
-HostSets::HostSets(Reporter* reporter, const HostAnswers* answers, HostObjects* objects, PairTable* pairs)
+HostSets::HostSets(Reporter* reporter, const HostAnswers* answers, HostObjects* objects,
+                   PairTable* pairs)
     : reporter_(reporter), answers_(answers), objects_(objects) {
   const char* display = "IMultiNodeDisplayMgrSet";
   pairs->Bind<&HostSets::DisplayFlag>(display_.DisplayFlag, this, display, 0);
   pairs->Bind<&HostSets::DisplayAction>(display_.DisplayAction, this, display, 1);
   pairs->Bind<&HostSets::GetViewObject>(display_.GetViewObject, this, display, 12, "GetViewObject");
-  pairs->Bind<&HostSets::GetCurrentView>(display_.GetCurrentView, this, display, 23, "GetCurrentView");
+  pairs->Bind<&HostSets::GetCurrentView>(display_.GetCurrentView, this, display, 23,
+                                         "GetCurrentView");
   pairs->Bind<&HostSets::DisplayValue>(display_.DisplayValue, this, display, 24);
   pairs->Bind<&HostSets::GetViewRect>(display_.GetViewRect, this, display, 33, "GetViewRect");
   const char* player = "IPlayerMgrSet";
@@ -30,11 +32,12 @@ HostSets::HostSets(Reporter* reporter, const HostAnswers* answers, HostObjects* 
   pairs->Bind<&HostSets::GetViewPlayer>(player_.GetViewPlayer, this, player, 4, "GetViewPlayer");
   pairs->Bind<&HostSets::DeviceSwitch>(player_.DeviceSwitch, this, player, 17);
   pairs->Bind<&HostSets::SelectorSwitch>(player_.SelectorSwitch, this, player, 18);
-  pairs->Bind<&HostSets::WatchPlayerState>(player_.WatchPlayerState, this, player, 20, "WatchPlayerState");
+  pairs->Bind<&HostSets::WatchPlayerState>(player_.WatchPlayerState, this, player, 20,
+                                           "WatchPlayerState");
   pairs->Bind<&HostSets::RewatchPlayerState>(player_.RewatchPlayerState, this, player, 21,
-              "RewatchPlayerState");
+                                             "RewatchPlayerState");
   pairs->Bind<&HostSets::GetCurrentDevice>(device_.GetCurrentDevice, this, "IDeviceManagerSet", 3,
-              "GetCurrentDevice");
+                                           "GetCurrentDevice");
   const char* customer = "ICustomerInfoSet";
   pairs->Bind<&HostSets::GetWebType>(customer_.GetWebType, this, customer, 3, "GetWebType");
   pairs->Bind<&HostSets::SetProtocol>(customer_.SetProtocol, this, customer, 4, "SetProtocol");
@@ -42,7 +45,8 @@ HostSets::HostSets(Reporter* reporter, const HostAnswers* answers, HostObjects* 
   pairs->Bind<&HostSets::LocateView>(ptz_.LocateView, this, "IPTZLocateSet", 0);
   pairs->Bind<&HostSets::LocateSwitch>(ptz_.LocateSwitch, this, "IPTZLocateSet", 2);
   pairs->Bind<&HostSets::CreateAnalysisShape>(shape_factory_.CreateAnalysisShape, this,
-              "IVideoAnalysisShapeFactorySet", 0, "CreateAnalysisShape");
+                                              "IVideoAnalysisShapeFactorySet", 0,
+                                              "CreateAnalysisShape");
 
   by_name_[oci::kDisplayMgrSetName] = Shared(&display_);
   by_name_[oci::kPlayerMgrSetName] = Shared(&player_);
@@ -120,7 +124,9 @@ const char* HostSets::GetWebType() {
   return answers_->web_type ? answers_->web_type->c_str() : nullptr;
 }
 
-void HostSets::SetProtocol(const char* protocol) { reporter_->Operated(operation::SetProtocol{protocol}); }
+void HostSets::SetProtocol(const char* protocol) {
+  reporter_->Operated(operation::SetProtocol{protocol});
+}
 
 const char* HostSets::GetKindPath(const char* kind) {
   auto it = answers_->kind_path.find(kind ? kind : "");

@@ -63,7 +63,8 @@ class HostSets {
   OrvikComponentInterface::IAnalysisShape* CreateAnalysisShape(
       const char* kind, int view, int player, OrvikComponentInterface::HostContext* context);
 
-  void Arm(const HostOperation& operation, int player, OrvikComponentInterface::PlayerStateDelegate* delegate);
+  void Arm(const HostOperation& operation, int player,
+           OrvikComponentInterface::PlayerStateDelegate* delegate);
 
   Reporter* reporter_;
   const HostAnswers* answers_;

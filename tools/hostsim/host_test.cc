@@ -80,7 +80,8 @@ TEST_F(HostTest, ReleaseFreesMethodsAndForgetsWhatPointsIntoObjects) {
   host_->Call("M", std::nullopt, 1, "{}");
   host_->FireSignal("S", Json::Value(Json::arrayValue));
   host_->Inbound("{}");
-  EXPECT_EQ(Take(), (Lines{R"({"error": "no page method M"})", R"({"error": "no inbound entry is installed"})"}));
+  EXPECT_EQ(Take(), (Lines{R"({"error": "no page method M"})",
+                           R"({"error": "no inbound entry is installed"})"}));
 }
 
 TEST_F(HostTest, QueryObjectAnswersSetsLatestObjectsAndNotWithheldNames) {
@@ -88,7 +89,8 @@ TEST_F(HostTest, QueryObjectAnswersSetsLatestObjectsAndNotWithheldNames) {
   Load(nullptr);
   Take();
   EXPECT_NE(Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName), nullptr);
-  EXPECT_EQ(Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName), Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName));
+  EXPECT_EQ(Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName),
+            Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName));
   EXPECT_TRUE(context().QueryObject("", "struct Unknown").empty());
 
   Foundation::Any first = context().QueryObject("", "class Fake::CAdapter");
@@ -104,7 +106,9 @@ TEST_F(HostTest, QueryObjectAnswersSetsLatestObjectsAndNotWithheldNames) {
                         R"({"query": "struct OrvikComponentInterface::IPlayerMgrSet"})",
                     }));
   // The answer is the adapter of the second LoadImplObjects, shared with the host.
-  const auto& adapter = static_cast<Foundation::Any::Holder<Foundation::CSharedPtr<FakeAdapter>>*>(first.content)->held;
+  const auto& adapter =
+      static_cast<Foundation::Any::Holder<Foundation::CSharedPtr<FakeAdapter>>*>(first.content)
+          ->held;
   EXPECT_EQ(adapter.use_count(), 2);
 }
 
@@ -116,10 +120,8 @@ TEST_F(HostTest, UnbindLeavesPairsNullByNameOrNumber) {
     const char* name;
     const void* pair;
   } cases[] = {
-      {"SendRequest", &context().SendRequest},
-      {"HostContext.13", &context().FirePageEvent},
-      {"GetViewPlayer", &player->GetViewPlayer},
-      {"IPlayerMgrSet.17", &player->DeviceSwitch},
+      {"SendRequest", &context().SendRequest},   {"HostContext.13", &context().FirePageEvent},
+      {"GetViewPlayer", &player->GetViewPlayer}, {"IPlayerMgrSet.17", &player->DeviceSwitch},
       {"GetWebType", &customer->GetWebType},
   };
   for (const auto& c : cases) {
@@ -195,8 +197,8 @@ TEST_F(HostTest, SendRequestRepliesQueuedThenStandingThenEmpty) {
   host_->SetReply("A", "standing");
   host_->QueueReply("A", "one");
   host_->QueueReply("A", "two");
-  const char* requests[] = {R"({"method": "A"})", "{\n   \"method\" : \"A\"\n}\n", R"({"method": "A"})",
-                            R"({"method": "B"})", "not json"};
+  const char* requests[] = {R"({"method": "A"})", "{\n   \"method\" : \"A\"\n}\n",
+                            R"({"method": "A"})", R"({"method": "B"})", "not json"};
   std::vector<std::string> replies;
   for (const char* request : requests) replies.push_back(context().SendRequest(request));
   EXPECT_EQ(replies, (Lines{"one", "two", "standing", "", ""}));
@@ -220,20 +222,22 @@ TEST_F(HostTest, ResponderAnswersFirstAndFallsBackWhenItDeclines) {
 
 TEST_F(HostTest, EventsShowEveryRecordKind) {
   Load([](FakeAdapter& a) {
-    a.Fire("Kinds", {test::Int(-5), test::Real(0.5), test::Bool(true), test::Text("a\"b"), test::Text(nullptr),
-                     test::Text("t2", Foundation::EventVariant::kText2), test::Record(),
-                     test::Record::Of(7, "x", 1)});
+    a.Fire("Kinds", {test::Int(-5), test::Real(0.5), test::Bool(true), test::Text("a\"b"),
+                     test::Text(nullptr), test::Text("t2", Foundation::EventVariant::kText2),
+                     test::Record(), test::Record::Of(7, "x", 1)});
     a.Fire("None", {});
     a.context->FirePageEvent("Broken", nullptr, 2);
   });
-  EXPECT_EQ(Take(), (Lines{
-                        R"({"registerObject": "class Fake::CAdapter"})",
-                        R"({"event": "Kinds", "args": [{"int": -5}, {"real": 0.5}, {"bool": true}, )"
-                        R"({"text": "a\"b"}, {"text": null}, {"text2": "t2"}, {"empty": true}, {"kind": 7}]})",
-                        R"({"event": "None", "args": []})",
-                        R"({"event": "Broken", "args": []})",
-                        R"({"error": "FirePageEvent: 2 arguments given without records"})",
-                    }));
+  EXPECT_EQ(
+      Take(),
+      (Lines{
+          R"({"registerObject": "class Fake::CAdapter"})",
+          R"({"event": "Kinds", "args": [{"int": -5}, {"real": 0.5}, {"bool": true}, )"
+          R"({"text": "a\"b"}, {"text": null}, {"text2": "t2"}, {"empty": true}, {"kind": 7}]})",
+          R"({"event": "None", "args": []})",
+          R"({"event": "Broken", "args": []})",
+          R"({"error": "FirePageEvent: 2 arguments given without records"})",
+      }));
 }
 
 TEST_F(HostTest, SignalsCallDelegatesOfEveryTypeInConnectionOrder) {
@@ -242,14 +246,16 @@ TEST_F(HostTest, SignalsCallDelegatesOfEveryTypeInConnectionOrder) {
     a.Connect("S", a.Bind<void, HWND>([&a](HWND w) {
       a.Fire("window", {test::Int(static_cast<int>(reinterpret_cast<std::uintptr_t>(w)))});
     }));
-    a.Connect("U", a.Bind<void, unsigned int>([&a](unsigned u) { a.Fire("unsigned", {test::Int(static_cast<int>(u))}); }));
+    a.Connect("U", a.Bind<void, unsigned int>(
+                       [&a](unsigned u) { a.Fire("unsigned", {test::Int(static_cast<int>(u))}); }));
     a.Connect("I", a.Bind<void, int>([&a](int i) { a.Fire("int", {test::Int(i)}); }));
     a.Connect("R", a.Bind<void, int, const wpRect&>([&a](int i, const wpRect& r) {
       a.Fire("rect", {test::Int(i), test::Real(r.left), test::Real(r.bottom)});
     }));
-    a.Connect("T", a.Bind<void, int, const char*, int, int>([&a](int i, const char* t, int j, int k) {
-      a.Fire("text", {test::Int(i), test::Text(t), test::Int(j), test::Int(k)});
-    }));
+    a.Connect("T",
+              a.Bind<void, int, const char*, int, int>([&a](int i, const char* t, int j, int k) {
+                a.Fire("text", {test::Int(i), test::Text(t), test::Int(j), test::Int(k)});
+              }));
     a.Connect("X", 42);
   });
   Take();
@@ -258,18 +264,28 @@ TEST_F(HostTest, SignalsCallDelegatesOfEveryTypeInConnectionOrder) {
     const char* args;
     Lines lines;
   } cases[] = {
-      {"S", "[]", {R"({"event": "none", "args": []})", R"({"event": "window", "args": [{"int": 0}]})"}},
+      {"S",
+       "[]",
+       {R"({"event": "none", "args": []})", R"({"event": "window", "args": [{"int": 0}]})"}},
       {"U", "[4294967295]", {R"({"event": "unsigned", "args": [{"int": -1}]})"}},
       {"I", "[-3]", {R"({"event": "int", "args": [{"int": -3}]})"}},
-      {"R", "[2, [0.5, 1, 2, 3.5]]", {R"({"event": "rect", "args": [{"int": 2}, {"real": 0.5}, {"real": 3.5}]})"}},
-      {"T", R"([1, "name", 2, 3])", {R"({"event": "text", "args": [{"int": 1}, {"text": "name"}, {"int": 2}, {"int": 3}]})"}},
+      {"R",
+       "[2, [0.5, 1, 2, 3.5]]",
+       {R"({"event": "rect", "args": [{"int": 2}, {"real": 0.5}, {"real": 3.5}]})"}},
+      {"T",
+       R"([1, "name", 2, 3])",
+       {R"({"event": "text", "args": [{"int": 1}, {"text": "name"}, {"int": 2}, {"int": 3}]})"}},
       // Missing trailing arguments are zero values.
-      {"T", "[]", {R"({"event": "text", "args": [{"int": 0}, {"text": ""}, {"int": 0}, {"int": 0}]})"}},
+      {"T",
+       "[]",
+       {R"({"event": "text", "args": [{"int": 0}, {"text": ""}, {"int": 0}, {"int": 0}]})"}},
       {"R", "[1]", {R"({"event": "rect", "args": [{"int": 1}, {"real": 0.0}, {"real": 0.0}]})"}},
       // Misfits are reported and the delegate is not called.
       {"I", R"(["x"])", {R"({"error": "signal I: argument 1 is not an int"})"}},
       {"U", "[-1]", {R"({"error": "signal U: argument 1 is not an unsigned int"})"}},
-      {"R", "[1, [1, 2]]", {R"({"error": "signal R: argument 2 is not [left, top, right, bottom]"})"}},
+      {"R",
+       "[1, [1, 2]]",
+       {R"({"error": "signal R: argument 2 is not [left, top, right, bottom]"})"}},
       {"I", "[1, 2]", {R"({"error": "signal I: the delegate takes 1 argument(s), 2 given"})"}},
       {"Nobody", "[]", {}},
   };
@@ -282,7 +298,8 @@ TEST_F(HostTest, SignalsCallDelegatesOfEveryTypeInConnectionOrder) {
   host_->FireSignal("X", Json::Value(Json::arrayValue));
   const Lines unknown = Take();
   ASSERT_EQ(unknown.size(), 1u);
-  EXPECT_EQ(unknown[0].rfind(R"({"error": "signal X: the connection holds an unknown type)", 0), 0u) << unknown[0];
+  EXPECT_EQ(unknown[0].rfind(R"({"error": "signal X: the connection holds an unknown type)", 0), 0u)
+      << unknown[0];
 }
 
 TEST_F(HostTest, DelegatesConnectedDuringASignalWaitForItsNextFiring) {
@@ -308,11 +325,13 @@ TEST_F(HostTest, PageMethodsAreRegisteredInvokedAndReported) {
     a.Publish("Throws", {}, [](int, const char*, const Foundation::ReplyDelegate&) -> bool {
       throw std::runtime_error("bad cast");
     });
-    a.Publish("ThrowsOther", {}, [](int, const char*, const Foundation::ReplyDelegate&) -> bool { throw 1; });
+    a.Publish("ThrowsOther", {},
+              [](int, const char*, const Foundation::ReplyDelegate&) -> bool { throw 1; });
   });
   EXPECT_EQ(Take(), (Lines{
                         R"({"registerObject": "class Fake::CAdapter"})",
-                        R"({"registerMethod": "M", "params": ["a", ")" + std::string(100, 'x') + R"(", "b"]})",
+                        R"({"registerMethod": "M", "params": ["a", ")" + std::string(100, 'x') +
+                            R"(", "b"]})",
                         R"({"registerMethod": "M", "params": []})",
                         R"({"registerMethod": "Throws", "params": []})",
                         R"({"registerMethod": "ThrowsOther", "params": []})",
@@ -371,16 +390,18 @@ TEST_F(HostTest, InboundEntryIsReportedWhereThePluginWritesIt) {
 TEST_F(HostTest, PlayerStateCallsTheDelegateArmedLastForThePlayer) {
   Load([](FakeAdapter& a) {
     auto* player = a.Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName).get();
-    oci::PlayerStateDelegate second = a.Bind<bool, int, int, int, int>([&a](int, int id, int state, int) {
-      a.Fire("second", {test::Int(id), test::Int(state)});
-      return true;
-    });
-    oci::PlayerStateDelegate first = a.Bind<bool, int, int, int, int>([&a, player, second](int, int id, int, int) {
-      a.Fire("first", {});
-      oci::PlayerStateDelegate again = second;
-      player->RewatchPlayerState(id, &again);
-      return true;
-    });
+    oci::PlayerStateDelegate second =
+        a.Bind<bool, int, int, int, int>([&a](int, int id, int state, int) {
+          a.Fire("second", {test::Int(id), test::Int(state)});
+          return true;
+        });
+    oci::PlayerStateDelegate first =
+        a.Bind<bool, int, int, int, int>([&a, player, second](int, int id, int, int) {
+          a.Fire("first", {});
+          oci::PlayerStateDelegate again = second;
+          player->RewatchPlayerState(id, &again);
+          return true;
+        });
     player->WatchPlayerState(5, &first);
   });
   Take();

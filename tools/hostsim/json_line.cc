@@ -23,7 +23,8 @@ std::string ShortestReal(T value, int max_digits) {
   if (const char* e = std::strchr(buffer, 'e')) {
     const long exponent = std::strtol(e + 1, nullptr, 10);
     if (exponent >= digits && exponent < max_digits) {
-      std::snprintf(buffer, sizeof buffer, "%.*g", static_cast<int>(exponent) + 1, static_cast<double>(value));
+      std::snprintf(buffer, sizeof buffer, "%.*g", static_cast<int>(exponent) + 1,
+                    static_cast<double>(value));
     }
   }
   std::string text(buffer);
@@ -90,17 +91,32 @@ JsonLine& JsonLine::String(std::string_view text) {
   text_ += '"';
   for (char c : text) {
     switch (c) {
-      case '"': text_ += "\\\""; break;
-      case '\\': text_ += "\\\\"; break;
-      case '\b': text_ += "\\b"; break;
-      case '\f': text_ += "\\f"; break;
-      case '\n': text_ += "\\n"; break;
-      case '\r': text_ += "\\r"; break;
-      case '\t': text_ += "\\t"; break;
+      case '"':
+        text_ += "\\\"";
+        break;
+      case '\\':
+        text_ += "\\\\";
+        break;
+      case '\b':
+        text_ += "\\b";
+        break;
+      case '\f':
+        text_ += "\\f";
+        break;
+      case '\n':
+        text_ += "\\n";
+        break;
+      case '\r':
+        text_ += "\\r";
+        break;
+      case '\t':
+        text_ += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          std::snprintf(escape, sizeof escape, "\\u%04x",
+                        static_cast<unsigned>(static_cast<unsigned char>(c)));
           text_ += escape;
         } else {
           text_ += c;
@@ -115,12 +131,18 @@ JsonLine& JsonLine::Text(const char* text) { return text ? String(text) : Null()
 
 JsonLine& JsonLine::Value(const Json::Value& value) {
   switch (value.type()) {
-    case Json::nullValue: return Null();
-    case Json::intValue: return Int(value.asInt64());
-    case Json::uintValue: return UInt(value.asUInt64());
-    case Json::realValue: return Real(value.asDouble());
-    case Json::stringValue: return String(value.asString());
-    case Json::booleanValue: return Bool(value.asBool());
+    case Json::nullValue:
+      return Null();
+    case Json::intValue:
+      return Int(value.asInt64());
+    case Json::uintValue:
+      return UInt(value.asUInt64());
+    case Json::realValue:
+      return Real(value.asDouble());
+    case Json::stringValue:
+      return String(value.asString());
+    case Json::booleanValue:
+      return Bool(value.asBool());
     case Json::arrayValue:
       BeginArray();
       for (const Json::Value& element : value) Value(element);

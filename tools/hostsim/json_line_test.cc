@@ -22,10 +22,8 @@ TEST(JsonLine, EscapesStringsAsJson) {
     std::string in;
     const char* out;
   } cases[] = {
-      {"plain /path", R"("plain /path")"},
-      {"q\"b\\", R"("q\"b\\")"},
-      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
-      {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
+      {"plain /path", R"("plain /path")"},  {"q\"b\\", R"("q\"b\\")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},    {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
       {"\x7f\xc3\xa9", "\"\x7f\xc3\xa9\""},  // bytes from 0x7f on pass as they are
   };
   for (const auto& c : cases) EXPECT_EQ(JsonLine().String(c.in).text(), c.out) << c.out;
@@ -37,8 +35,14 @@ TEST(JsonLine, WritesRealsShortestAndStillReal) {
     double in;
     const char* out;
   } cases[] = {
-      {2, "2.0"},     {1.5, "1.5"},      {0.1, "0.1"},      {-0.5, "-0.5"},
-      {1e20, "1e+20"}, {1.0 / 3, "0.3333333333333333"}, {123456789012.0, "123456789012.0"}, {std::numeric_limits<double>::infinity(), "null"},
+      {2, "2.0"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {-0.5, "-0.5"},
+      {1e20, "1e+20"},
+      {1.0 / 3, "0.3333333333333333"},
+      {123456789012.0, "123456789012.0"},
+      {std::numeric_limits<double>::infinity(), "null"},
       {std::numeric_limits<double>::quiet_NaN(), "null"},
   };
   for (const auto& c : cases) EXPECT_EQ(JsonLine().Real(c.in).text(), c.out) << c.out;

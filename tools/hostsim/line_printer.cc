@@ -11,13 +11,27 @@ namespace {
 void PutArgument(JsonLine& line, const EventArgument& argument) {
   line.BeginObject();
   switch (argument.kind) {
-    case EventArgument::Kind::kEmpty: line.Key("empty").Bool(true); break;
-    case EventArgument::Kind::kInt: line.Key("int").Int(argument.int_value); break;
-    case EventArgument::Kind::kReal: line.Key("real").Real(argument.real_value); break;
-    case EventArgument::Kind::kBool: line.Key("bool").Bool(argument.bool_value); break;
-    case EventArgument::Kind::kText: line.Key("text").Text(argument.text); break;
-    case EventArgument::Kind::kText2: line.Key("text2").Text(argument.text); break;
-    case EventArgument::Kind::kUnknown: line.Key("kind").UInt(argument.code); break;
+    case EventArgument::Kind::kEmpty:
+      line.Key("empty").Bool(true);
+      break;
+    case EventArgument::Kind::kInt:
+      line.Key("int").Int(argument.int_value);
+      break;
+    case EventArgument::Kind::kReal:
+      line.Key("real").Real(argument.real_value);
+      break;
+    case EventArgument::Kind::kBool:
+      line.Key("bool").Bool(argument.bool_value);
+      break;
+    case EventArgument::Kind::kText:
+      line.Key("text").Text(argument.text);
+      break;
+    case EventArgument::Kind::kText2:
+      line.Key("text2").Text(argument.text);
+      break;
+    case EventArgument::Kind::kUnknown:
+      line.Key("kind").UInt(argument.code);
+      break;
   }
   line.EndObject();
 }

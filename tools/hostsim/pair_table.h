@@ -20,8 +20,8 @@ class PairTable {
   void Bind(OrvikComponentInterface::Pair<R, A...>& pair, C* receiver, std::string_view record,
             int number, std::string_view name = {}) {
     pair = fastdelegate::MakeDelegate<op>(receiver);
-    entries_.push_back(
-        {std::string(name), std::string(record) + "." + std::to_string(number), [&pair] { pair.clear(); }});
+    entries_.push_back({std::string(name), std::string(record) + "." + std::to_string(number),
+                        [&pair] { pair.clear(); }});
   }
 
   // Leaves the pair of that name unbound; false when no pair has the name.

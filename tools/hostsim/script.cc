@@ -153,7 +153,8 @@ void ReadViewPlayer(const Json::Value& value, HostAnswers* answers) {
         index > std::numeric_limits<int>::max()) {
       Bad("\"viewPlayer\" keys must be view indexes, not \"" + view + "\"");
     }
-    answers->view_player_by_view[static_cast<int>(index)] = Line::IntOf(*it, "the player of view " + view);
+    answers->view_player_by_view[static_cast<int>(index)] =
+        Line::IntOf(*it, "the player of view " + view);
   }
 }
 
@@ -174,20 +175,34 @@ void RunHostAnswers(Host* host, const Line& line) {
     const std::string key = it.name();
     const std::string what = "\"" + key + "\"";
     const Json::Value& v = *it;
-    if (key == "currentView") answers.current_view = Line::IntOf(v, what);
-    else if (key == "viewPlayer") ReadViewPlayer(v, &answers);
-    else if (key == "findViewPlayer") answers.find_view_player = Line::IntOf(v, what);
-    else if (key == "currentDevice") answers.current_device = Line::UIntOf(v, what);
-    else if (key == "kindPath") ReadKindPath(v, &answers);
-    else if (key == "viewRect") answers.view_rect = RectOf(v, what);
-    else if (key == "displayFlag") answers.display_flag = Line::BoolOf(v, what);
-    else if (key == "displayValue") answers.display_value = Line::IntOf(v, what);
-    else if (key == "playerFlag") answers.player_flag = Line::BoolOf(v, what);
-    else if (key == "ptzFlag") answers.ptz_flag = Line::BoolOf(v, what);
-    else if (key == "viewObject") answers.view_object = Line::BoolOf(v, what);
-    else if (key == "shapeVisible") answers.shape_visible = Line::BoolOf(v, what);
-    else if (key == "analysisShape") answers.analysis_shape = Line::BoolOf(v, what);
-    else Bad("unknown host key " + what);
+    if (key == "currentView")
+      answers.current_view = Line::IntOf(v, what);
+    else if (key == "viewPlayer")
+      ReadViewPlayer(v, &answers);
+    else if (key == "findViewPlayer")
+      answers.find_view_player = Line::IntOf(v, what);
+    else if (key == "currentDevice")
+      answers.current_device = Line::UIntOf(v, what);
+    else if (key == "kindPath")
+      ReadKindPath(v, &answers);
+    else if (key == "viewRect")
+      answers.view_rect = RectOf(v, what);
+    else if (key == "displayFlag")
+      answers.display_flag = Line::BoolOf(v, what);
+    else if (key == "displayValue")
+      answers.display_value = Line::IntOf(v, what);
+    else if (key == "playerFlag")
+      answers.player_flag = Line::BoolOf(v, what);
+    else if (key == "ptzFlag")
+      answers.ptz_flag = Line::BoolOf(v, what);
+    else if (key == "viewObject")
+      answers.view_object = Line::BoolOf(v, what);
+    else if (key == "shapeVisible")
+      answers.shape_visible = Line::BoolOf(v, what);
+    else if (key == "analysisShape")
+      answers.analysis_shape = Line::BoolOf(v, what);
+    else
+      Bad("unknown host key " + what);
   }
   host->answers() = answers;
 }
@@ -311,7 +326,8 @@ const Command& CommandOf(const Json::Value& object) {
   for (const std::string& key : object.getMemberNames()) {
     for (const Command& command : kCommands) {
       if (key != command.name) continue;
-      if (found != nullptr) Bad("more than one command: " + std::string(found->name) + " and " + key);
+      if (found != nullptr)
+        Bad("more than one command: " + std::string(found->name) + " and " + key);
       found = &command;
     }
   }
@@ -342,7 +358,8 @@ Json::Value Parse(std::string_view line) {
   Json::Value value;
   std::string errors;
   if (!reader->parse(line.data(), line.data() + line.size(), &value, &errors)) {
-    while (!errors.empty() && std::isspace(static_cast<unsigned char>(errors.back()))) errors.pop_back();
+    while (!errors.empty() && std::isspace(static_cast<unsigned char>(errors.back())))
+      errors.pop_back();
     Bad("not JSON: " + errors);
   }
   if (!value.isObject()) Bad("not an object");

@@ -84,10 +84,11 @@ TEST_F(ScriptTest, SkipsBlankAndCommentLinesAndStopsAtTheFirstBadOne) {
 
 TEST_F(ScriptTest, HostKeysSetTheAnswersAndABadKeyChangesNothing) {
   std::string error;
-  ASSERT_TRUE(RunScriptLine(&host_,
-                            R"({"host": {"viewPlayer": {"1": 9, "-2": 4}, "kindPath": {"k": "/p"}, )"
-                            R"("viewRect": [1, 2.5, 3, 4], "currentDevice": 4294967295, "viewObject": false}})",
-                            &error))
+  ASSERT_TRUE(RunScriptLine(
+      &host_,
+      R"({"host": {"viewPlayer": {"1": 9, "-2": 4}, "kindPath": {"k": "/p"}, )"
+      R"("viewRect": [1, 2.5, 3, 4], "currentDevice": 4294967295, "viewObject": false}})",
+      &error))
       << error;
   const HostAnswers& a = host_.answers();
   EXPECT_EQ(a.view_player, 0);
@@ -119,13 +120,14 @@ TEST_F(ScriptTest, CallLinesBuildTheCallText) {
   };
   std::string error;
   for (const char* line : lines) ASSERT_TRUE(RunScriptLine(&host_, line, &error)) << error;
-  EXPECT_EQ(sink_.lines, (std::vector<std::string>{
-                             R"({"registerObject": "class Fake::CAdapter"})",
-                             R"({"registerMethod": "Echo", "params": ["a"]})",
-                             R"({"reply": "1 {}"})",
-                             R"({"reply": "7 {\"params\": {\"a\": [4294967295, \"x/y\"], \"b\": 1.0}}"})",
-                             R"({"reply": "1 raw"})",
-                         }));
+  EXPECT_EQ(sink_.lines,
+            (std::vector<std::string>{
+                R"({"registerObject": "class Fake::CAdapter"})",
+                R"({"registerMethod": "Echo", "params": ["a"]})",
+                R"({"reply": "1 {}"})",
+                R"({"reply": "7 {\"params\": {\"a\": [4294967295, \"x/y\"], \"b\": 1.0}}"})",
+                R"({"reply": "1 raw"})",
+            }));
 }
 
 // A quiet start leaves out what start-up prints, but not a failure; the

@@ -116,7 +116,8 @@ bool CallSignalDelegate(const Foundation::Any& any, const Json::Value& args, std
     if (!int_text_int_int.empty()) int_text_int_int(i0, text, i2, i3);
   } else {
     *error = any.empty() ? "the connection holds no delegate"
-                         : std::string("the connection holds an unknown type ") + any.type().decorated_name();
+                         : std::string("the connection holds an unknown type ") +
+                               any.type().decorated_name();
     return false;
   }
   return true;

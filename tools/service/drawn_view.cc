@@ -13,7 +13,9 @@ namespace {
 
 namespace op = hostsim::operation;
 
-Json::Value TextValue(const char* text) { return text != nullptr ? Json::Value(text) : Json::Value(); }
+Json::Value TextValue(const char* text) {
+  return text != nullptr ? Json::Value(text) : Json::Value();
+}
 
 // A coordinate as the page reads it: the float's shortest decimal.
 Json::Value Coordinate(float value) {
@@ -30,7 +32,8 @@ void DrawnView::Apply(const hostsim::HostOperation& operation, int current_view)
     overlay_["visible"] = visible->visible;
   } else if (const auto* geometry = std::get_if<op::SetGeometry>(&operation)) {
     Json::Value rect(Json::arrayValue);
-    for (float value : {geometry->x, geometry->y, geometry->width, geometry->height}) rect.append(Coordinate(value));
+    for (float value : {geometry->x, geometry->y, geometry->width, geometry->height})
+      rect.append(Coordinate(value));
     overlay_["rect"] = std::move(rect);
   } else if (std::holds_alternative<op::CreateShape>(operation)) {
     overlay_["view"] = current_view;
@@ -44,7 +47,8 @@ void DrawnView::Apply(const hostsim::HostOperation& operation, int current_view)
   } else if (const auto* shape = std::get_if<op::ConfigureShape>(&operation)) {
     // A shape's text is JSON when the plug-in wrote it well, else kept as text.
     if (shape->key == nullptr) return;
-    std::optional<Json::Value> parsed = shape->text != nullptr ? ParseJson(shape->text) : std::nullopt;
+    std::optional<Json::Value> parsed =
+        shape->text != nullptr ? ParseJson(shape->text) : std::nullopt;
     shapes_[shape->key] = parsed ? std::move(*parsed) : TextValue(shape->text);
   }
 }

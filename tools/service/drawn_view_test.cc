@@ -20,7 +20,9 @@ TEST(DrawnViewTest, KeepsTheOverlayAsThePageReadsIt) {
   drawn.Apply(op::SetGeometry{0.1f, 2.5f, 704.0f, std::numeric_limits<float>::infinity()}, 0);
   drawn.Apply(op::SetVisible{true}, 0);
   drawn.Apply(op::SetImage{1, 2, 3, 4, nullptr, 5}, 0);
-  EXPECT_EQ(Text(drawn.overlay()), R"({"image":null,"rect":[0.10000000000000001,2.5,704.0,null],"view":2,"visible":true})");
+  EXPECT_EQ(
+      Text(drawn.overlay()),
+      R"({"image":null,"rect":[0.10000000000000001,2.5,704.0,null],"view":2,"visible":true})");
   EXPECT_EQ(drawn.overlay()["rect"][0].asDouble(), 0.1);
   drawn.Apply(op::SetImage{1, 2, 3, 4, "C:\\snap.jpg", 5}, 0);
   EXPECT_EQ(drawn.overlay()["image"], "C:\\snap.jpg");

@@ -24,8 +24,9 @@ namespace {
 std::filesystem::path ModuleDir() {
 #ifdef _WIN32
   HMODULE self = nullptr;
-  ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&ModuleDir), &self);
+  ::GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCSTR>(&ModuleDir), &self);
   char name[MAX_PATH] = {};
   ::GetModuleFileNameA(self, name, MAX_PATH);
   return std::filesystem::path(name).parent_path();
@@ -44,7 +45,8 @@ std::unique_ptr<ferrowyn::Server> g_server;
 
 FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/) {
   if (g_server || address == nullptr) return 0;
-  const ferrowyn::ServiceConfig config = ferrowyn::ConfigFromEnvironment(address, port, ModuleDir());
+  const ferrowyn::ServiceConfig config =
+      ferrowyn::ConfigFromEnvironment(address, port, ModuleDir());
   if (!g_plugin) {
     std::string error;
     g_plugin = hostsim::PluginLibrary::Load(config.plugin_path.string(), &error);
@@ -56,7 +58,8 @@ FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/
   std::error_code ignored;
   std::filesystem::create_directories(config.data_dir, ignored);
   std::string error;
-  g_server = ferrowyn::Server::Start(config, g_plugin->exports(), Platform::CurrentThreadId(), &error);
+  g_server =
+      ferrowyn::Server::Start(config, g_plugin->exports(), Platform::CurrentThreadId(), &error);
   if (!g_server) {
     std::fprintf(stderr, "Ferrowyn: cannot listen on %s:%d: %s\n", address, port, error.c_str());
     return 0;

@@ -66,7 +66,8 @@ void HttpSession::OnRead(error_code error) {
     if (!OriginAllowed(config, std::string(request[http::field::origin]))) {
       return Respond(http::status::forbidden, "origin not allowed\n");
     }
-    if (!state_->HasRoom()) return Respond(http::status::service_unavailable, "too many connections\n");
+    if (!state_->HasRoom())
+      return Respond(http::status::service_unavailable, "too many connections\n");
     return state_->Upgrade(std::move(stream_), parser_->release(), *endpoint);
   }
   if (path == kSocketPath) return Respond(http::status::upgrade_required, "WebSocket only\n");
@@ -84,7 +85,8 @@ void HttpSession::OnRead(error_code error) {
 bool HttpSession::FromOwnPage() const {
   const auto& request = parser_->get();
   const auto origin = request.find(http::field::origin);
-  if (origin != request.end() && !OriginAllowed(state_->config(), std::string(origin->value()))) return false;
+  if (origin != request.end() && !OriginAllowed(state_->config(), std::string(origin->value())))
+    return false;
   const auto site = request.find("Sec-Fetch-Site");
   return site == request.end() || site->value() == "same-origin" || site->value() == "none";
 }

@@ -20,7 +20,8 @@ std::optional<Json::Value> ParseJson(std::string_view text) {
   }
   Json::Value value;
   try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr)) return std::nullopt;
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
+      return std::nullopt;
   } catch (const std::exception&) {
     reader.reset();  // not trusted again after it threw
     return std::nullopt;

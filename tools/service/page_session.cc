@@ -25,13 +25,18 @@ constexpr wpRect kViewRect = {0.0f, 0.0f, 704.0f, 576.0f};
 Json::Value PlainArgument(const hostsim::EventArgument& argument) {
   using Kind = hostsim::EventArgument::Kind;
   switch (argument.kind) {
-    case Kind::kInt: return argument.int_value;
-    case Kind::kReal: return std::isfinite(argument.real_value) ? Json::Value(argument.real_value) : Json::Value();
-    case Kind::kBool: return argument.bool_value;
+    case Kind::kInt:
+      return argument.int_value;
+    case Kind::kReal:
+      return std::isfinite(argument.real_value) ? Json::Value(argument.real_value) : Json::Value();
+    case Kind::kBool:
+      return argument.bool_value;
     case Kind::kText:
-    case Kind::kText2: return argument.text != nullptr ? Json::Value(argument.text) : Json::Value();
+    case Kind::kText2:
+      return argument.text != nullptr ? Json::Value(argument.text) : Json::Value();
     case Kind::kEmpty:
-    case Kind::kUnknown: break;
+    case Kind::kUnknown:
+      break;
   }
   return Json::Value();
 }
@@ -57,9 +62,9 @@ std::string CallText(const std::string& text, const Json::Value& message) {
 
 }  // namespace
 
-PageSession::PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config, Send send)
-    : send_(std::move(send)),
-      device_([&] {
+PageSession::PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config,
+                         Send send)
+    : send_(std::move(send)), device_([&] {
         device::DeviceOptions options;
         options.data_dir = config.data_dir;
         options.download_time = config.download_time;
@@ -144,7 +149,8 @@ void PageSession::Fail(const Json::Value& id, int code, const std::string& messa
 void PageSession::Handle(const std::string& text) {
   std::optional<Json::Value> message = ParseJson(text);
   if (!message) return Fail(Json::Value(), kParseError, "parse error");
-  if (!message->isObject()) return Fail(Json::Value(), kInvalidRequest, "a message is a JSON object");
+  if (!message->isObject())
+    return Fail(Json::Value(), kInvalidRequest, "a message is a JSON object");
   const Json::Value id = message->get("id", Json::Value());
   const Json::Value& method = (*message)["method"];
   if (!id.isInt() || !method.isString()) {
@@ -217,7 +223,8 @@ Json::Value PageSession::Methods() const {
   return methods;
 }
 
-void PageSession::CallPlugin(const Json::Value& id, const std::string& method, const std::string& call_text) {
+void PageSession::CallPlugin(const Json::Value& id, const std::string& method,
+                             const std::string& call_text) {
   const std::vector<Foundation::IComInterface*> forms = host_->MethodsNamed(method);
   if (forms.empty()) return Fail(id, kMethodNotFound, "no method " + method);
   // The host checks the params before a method runs (the method itself
@@ -280,8 +287,9 @@ void PageSession::Settle() {
 
 bool PageSession::ViewInputsChanged() {
   DeviceView now{device_.view(), device_.logged_in(), device_.AnalysisDisplay()};
-  const bool changed = drawn_.TakeDrawn() || !seen_device_view_ || now.view != seen_device_view_->view ||
-                       now.logged_in != seen_device_view_->logged_in || now.analysis != seen_device_view_->analysis;
+  const bool changed =
+      drawn_.TakeDrawn() || !seen_device_view_ || now.view != seen_device_view_->view ||
+      now.logged_in != seen_device_view_->logged_in || now.analysis != seen_device_view_->analysis;
   seen_device_view_ = std::move(now);
   return changed;
 }

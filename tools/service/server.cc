@@ -15,7 +15,8 @@ namespace {
 
 class ServerImpl final : public Server {
  public:
-  ServerImpl(const ServiceConfig& config, const hostsim::PluginExports& plugin, Platform::ThreadId main)
+  ServerImpl(const ServiceConfig& config, const hostsim::PluginExports& plugin,
+             Platform::ThreadId main)
       : state_(config, plugin, main, &ioc_), listener_(&ioc_, &state_) {}
   ~ServerImpl() override { Stop(); }
 
@@ -51,8 +52,9 @@ class ServerImpl final : public Server {
 
 }  // namespace
 
-std::unique_ptr<Server> Server::Start(const ServiceConfig& config, const hostsim::PluginExports& plugin,
-                                      Platform::ThreadId main, std::string* error) {
+std::unique_ptr<Server> Server::Start(const ServiceConfig& config,
+                                      const hostsim::PluginExports& plugin, Platform::ThreadId main,
+                                      std::string* error) {
   auto server = std::make_unique<ServerImpl>(config, plugin, main);
   if (!server->Listen(error)) return nullptr;
   return server;

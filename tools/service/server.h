@@ -17,7 +17,8 @@ class Server {
  public:
   // Listens on the configured address and port, or returns null with the
   // reason in `error`.  Called on the main thread, whose id is `main`.
-  static std::unique_ptr<Server> Start(const ServiceConfig& config, const hostsim::PluginExports& plugin,
+  static std::unique_ptr<Server> Start(const ServiceConfig& config,
+                                       const hostsim::PluginExports& plugin,
                                        Platform::ThreadId main, std::string* error);
   virtual ~Server() = default;
 

@@ -26,10 +26,13 @@ T NumberFromEnvironment(const char* name, T fallback) {
 
 fs::path DefaultDataDir() {
 #ifdef _WIN32
-  if (std::string base = Environment("LOCALAPPDATA"); !base.empty()) return fs::path(base) / "Ferrowyn";
+  if (std::string base = Environment("LOCALAPPDATA"); !base.empty())
+    return fs::path(base) / "Ferrowyn";
 #else
-  if (std::string base = Environment("XDG_DATA_HOME"); !base.empty()) return fs::path(base) / "ferrowyn";
-  if (std::string home = Environment("HOME"); !home.empty()) return fs::path(home) / ".local/share/ferrowyn";
+  if (std::string base = Environment("XDG_DATA_HOME"); !base.empty())
+    return fs::path(base) / "ferrowyn";
+  if (std::string home = Environment("HOME"); !home.empty())
+    return fs::path(home) / ".local/share/ferrowyn";
 #endif
   return fs::temp_directory_path() / "ferrowyn";
 }
@@ -54,14 +57,16 @@ fs::path DefaultWebDir(const fs::path& module_dir) {
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
   return text;
 }
 
 }  // namespace
 
-ServiceConfig ConfigFromEnvironment(const std::string& address, int port, const fs::path& module_dir) {
+ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
+                                    const fs::path& module_dir) {
   ServiceConfig config;
   config.address = address;
   config.port = port;
@@ -75,10 +80,13 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port, const 
   for (std::string origin; std::getline(origins, origin, ',');) {
     if (!origin.empty()) config.extra_origins.push_back(origin);
   }
-  config.max_connections = NumberFromEnvironment("FERROWYN_MAX_CONNECTIONS", config.max_connections);
+  config.max_connections =
+      NumberFromEnvironment("FERROWYN_MAX_CONNECTIONS", config.max_connections);
   config.idle_timeout = std::chrono::seconds(NumberFromEnvironment("FERROWYN_IDLE_SECONDS", 900));
-  config.handshake_timeout = std::chrono::seconds(NumberFromEnvironment("FERROWYN_HANDSHAKE_SECONDS", 10));
-  config.download_time = std::chrono::milliseconds(NumberFromEnvironment("FERROWYN_DOWNLOAD_MS", 3000));
+  config.handshake_timeout =
+      std::chrono::seconds(NumberFromEnvironment("FERROWYN_HANDSHAKE_SECONDS", 10));
+  config.download_time =
+      std::chrono::milliseconds(NumberFromEnvironment("FERROWYN_DOWNLOAD_MS", 3000));
   config.bench_echo = Environment("FERROWYN_BENCH_ECHO") == "1";
   config.device_faults = Environment("FERROWYN_DEVICE_FAULTS") == "1";
   return config;
@@ -104,13 +112,15 @@ bool OriginAllowed(const ServiceConfig& config, const std::string& origin) {
   const std::array<std::string, 2> own = OwnOrigins(config);
   const std::string lowered = Lower(origin);
   if (std::find(std::begin(own), std::end(own), lowered) != std::end(own)) return true;
-  return std::find(config.extra_origins.begin(), config.extra_origins.end(), origin) != config.extra_origins.end();
+  return std::find(config.extra_origins.begin(), config.extra_origins.end(), origin) !=
+         config.extra_origins.end();
 }
 
 bool HostAllowed(const ServiceConfig& config, const std::string& host) {
   const std::string port = ":" + std::to_string(config.port);
   const std::string lowered = Lower(host);
-  return lowered == "127.0.0.1" + port || lowered == "localhost" + port || lowered == config.address + port;
+  return lowered == "127.0.0.1" + port || lowered == "localhost" + port ||
+         lowered == config.address + port;
 }
 
 }  // namespace ferrowyn

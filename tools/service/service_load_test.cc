@@ -41,7 +41,10 @@ long ResidentKiB(const ChildProcess& process) {
 }
 
 Json::Value LoginParams() {
-  return Page::Params({{"ip", "10.0.0.2"}, {"port", 80}, {"username", "admin"}, {"password", "admin"},
+  return Page::Params({{"ip", "10.0.0.2"},
+                       {"port", 80},
+                       {"username", "admin"},
+                       {"password", "admin"},
                        {"specCap", 0}});
 }
 
@@ -60,7 +63,8 @@ int ExpectAnswersInOrder(Page& page, const std::vector<int>& ids) {
     }
     if (message->isMember("event")) ++events;
     if (!message->isMember("id")) continue;
-    EXPECT_EQ((*message)["id"], ids[next]) << "answers come in order, each once: " << Compact(*message);
+    EXPECT_EQ((*message)["id"], ids[next])
+        << "answers come in order, each once: " << Compact(*message);
     EXPECT_TRUE(message->isMember("result") || message->isMember("error")) << Compact(*message);
     ++next;
   }
@@ -88,16 +92,19 @@ void RunSessions(int port, int calls) {
       for (int i = 0; i < kBatch; ++i) {
         // Live video makes the plug-in fire events between the answers.
         if (live && (sent + i) % 5 == 0) {
-          ids[p].push_back(pages[p]->Call("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})));
+          ids[p].push_back(
+              pages[p]->Call("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})));
         } else {
           ids[p].push_back(pages[p]->Call("host.selectView", Page::Params({{"view", 0}})));
         }
       }
     }
-    for (std::size_t p = 0; p < pages.size(); ++p) events[p] += ExpectAnswersInOrder(*pages[p], ids[p]);
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      events[p] += ExpectAnswersInOrder(*pages[p], ids[p]);
   }
   if (live) {
-    for (std::size_t p = 0; p < pages.size(); ++p) EXPECT_GT(events[p], 0) << "session " << p << " saw events";
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      EXPECT_GT(events[p], 0) << "session " << p << " saw events";
   }
 }
 
@@ -113,8 +120,8 @@ TEST(ServiceLoadTest, FiftySessionsAreAnsweredOnceInOrderAndMemoryStaysFlat) {
   const long after = ResidentKiB(service.process());
   ASSERT_GT(warm, 0);
   if (kResidentSetMeaningful) {
-    EXPECT_LT(after - warm, 8 * 1024) << "KiB resident: " << warm << " after the first run, " << after
-                                      << " after the second";
+    EXPECT_LT(after - warm, 8 * 1024)
+        << "KiB resident: " << warm << " after the first run, " << after << " after the second";
   }
   service.process().Signal(SIGTERM);
   EXPECT_EQ(service.process().Wait(kWait), 0);
@@ -124,8 +131,14 @@ TEST(ServiceLoadTest, FiftySessionsAreAnsweredOnceInOrderAndMemoryStaysFlat) {
 
 // Raw bytes of a masked client text frame that announces `length` bytes.
 std::string FrameHeader(std::size_t length) {
-  std::string header = {'\x81', static_cast<char>(0x80 | 126), static_cast<char>(length >> 8),
-                        static_cast<char>(length & 0xff), '\x01', '\x02', '\x03', '\x04'};
+  std::string header = {'\x81',
+                        static_cast<char>(0x80 | 126),
+                        static_cast<char>(length >> 8),
+                        static_cast<char>(length & 0xff),
+                        '\x01',
+                        '\x02',
+                        '\x03',
+                        '\x04'};
   return header;
 }
 
@@ -166,13 +179,16 @@ const HostileCase kHostilePages[] = {
      }},
     {"sends invalid UTF-8",
      [](Page& page) {
-       EXPECT_FALSE(page.TrySend(R"({"id": 9, "method": "x)" "\xff\xfe" R"("})"));
+       EXPECT_FALSE(page.TrySend(R"({"id": 9, "method": "x)"
+                                 "\xff\xfe"
+                                 R"("})"));
        EXPECT_FALSE(page.Next());
        EXPECT_EQ(page.ws().reason().code, websocket::close_code::bad_payload);
      }},
     {"sends a binary frame",
      [](Page& page) {
-       EXPECT_FALSE(page.TrySend(R"({"id": 1, "method": "session.open", "params": {"pageType": "web3.0"}})", true));
+       EXPECT_FALSE(page.TrySend(
+           R"({"id": 1, "method": "session.open", "params": {"pageType": "web3.0"}})", true));
        EXPECT_FALSE(page.Next()) << "no answer to a binary message";
        EXPECT_EQ(page.ws().reason().code, websocket::close_code::unknown_data);
      }},
@@ -209,7 +225,9 @@ void ExpectHealthyPage(int port) {
 
 TEST(ServiceFaultTest, HostilePagesEndWithoutHarmAndFreeTheirSlot) {
   // Two slots: one for the hostile page, one for a healthy page beside it.
-  RunningService service(Environment{{"FERROWYN_MAX_CONNECTIONS", "2"}, {"FERROWYN_IDLE_SECONDS", "2"}, {"FERROWYN_HANDSHAKE_SECONDS", "1"}});
+  RunningService service(Environment{{"FERROWYN_MAX_CONNECTIONS", "2"},
+                                     {"FERROWYN_IDLE_SECONDS", "2"},
+                                     {"FERROWYN_HANDSHAKE_SECONDS", "1"}});
   // With two slots, a slot a hostile page left taken fails the next case.
   for (const HostileCase& c : kHostilePages) {
     SCOPED_TRACE(c.name);
@@ -235,7 +253,8 @@ TEST(ServiceFaultTest, EveryMethodIsAnsweredWhenTheDeviceRepliesBadly) {
   // Each method four times, so that its requests meet every kind of bad reply.
   std::vector<int> ids;
   for (const auto& [name, method] : page.methods()) {
-    const Json::Value params = method["template"].isObject() ? method["template"] : Json::Value(Json::objectValue);
+    const Json::Value params =
+        method["template"].isObject() ? method["template"] : Json::Value(Json::objectValue);
     for (int i = 0; i < 4; ++i) ids.push_back(page.Call(name, params));
   }
   ExpectAnswersInOrder(page, ids);
@@ -252,19 +271,22 @@ TEST(ServiceFaultTest, LoneSurrogatesComeBackAsValidText) {
   Page page(service.port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  ASSERT_TRUE(page.Publishes("CreateMainVideoAnalyseShape")) << "the analysis adapter's methods are missing";
+  ASSERT_TRUE(page.Publishes("CreateMainVideoAnalyseShape"))
+      << "the analysis adapter's methods are missing";
   EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}})).asBool());
   page.SendText(R"({"id": 100, "method": "CreateMainVideoAnalyseShape", "params": {"winID": 0,)"
                 R"( "eventName": "e\udc00", "shapeType": "Rect", "makedName": "Rect\udfff",)"
                 R"( "data": "{\"Rect\\udc00\": [[1, 2], [3, 4]]}", "param": "\udc00"}})");
   const Json::Value shape_id = page.AnswerTo(100)["result"];
   ASSERT_TRUE(shape_id.isInt()) << Compact(shape_id);
-  page.SendText(R"({"id": 101, "method": "GetVideoAnalyseShapeConfigData", "params": {"shapeID": )" +
-                std::to_string(shape_id.asInt()) + "}}");
+  page.SendText(
+      R"({"id": 101, "method": "GetVideoAnalyseShapeConfigData", "params": {"shapeID": )" +
+      std::to_string(shape_id.asInt()) + "}}");
   EXPECT_TRUE(page.AnswerTo(101).isMember("result"));
   page.SendText(R"({"id": 102, "method": "no\udc00such"})");
   EXPECT_EQ(page.AnswerTo(102)["error"]["code"], -32601);
-  EXPECT_TRUE(page.Result("host.selectView", Page::Params({{"view", 0}})).asBool()) << "the connection stays";
+  EXPECT_TRUE(page.Result("host.selectView", Page::Params({{"view", 0}})).asBool())
+      << "the connection stays";
   service.process().Signal(SIGTERM);
   EXPECT_EQ(service.process().Wait(kWait), 0);
 }
@@ -296,7 +318,8 @@ TEST(ServiceStopTest, ManySessionsMidCallEndInOrderAndTheServiceExits) {
 // --- Time-outs.
 
 TEST(ServiceTimeoutTest, IdlePagesAndSilentClientsAreCutActivePagesStay) {
-  RunningService service(Environment{{"FERROWYN_IDLE_SECONDS", "1"}, {"FERROWYN_HANDSHAKE_SECONDS", "1"}});
+  RunningService service(
+      Environment{{"FERROWYN_IDLE_SECONDS", "1"}, {"FERROWYN_HANDSHAKE_SECONDS", "1"}});
   Page active(service.port());
   ASSERT_EQ(active.Open(), 101);
   active.OpenSession();
@@ -306,7 +329,8 @@ TEST(ServiceTimeoutTest, IdlePagesAndSilentClientsAreCutActivePagesStay) {
   // A client that connects and sends nothing, and one that stops halfway
   // through its request.
   net::io_context ioc;
-  const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service.port()));
+  const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"),
+                               static_cast<unsigned short>(service.port()));
   tcp::socket silent(ioc);
   tcp::socket partial(ioc);
   silent.connect(endpoint);
@@ -325,7 +349,8 @@ TEST(ServiceTimeoutTest, IdlePagesAndSilentClientsAreCutActivePagesStay) {
     beast::error_code error;
     // Both were cut long ago; a read that waited would fail the test by its time-out.
     socket->read_some(net::buffer(&byte, 1), error);
-    EXPECT_TRUE(error == net::error::eof || error == net::error::connection_reset) << error.message();
+    EXPECT_TRUE(error == net::error::eof || error == net::error::connection_reset)
+        << error.message();
   }
   service.process().Signal(SIGTERM);
   EXPECT_EQ(service.process().Wait(kWait), 0);

@@ -26,14 +26,16 @@ RunningService* ServiceTest::service_ = nullptr;
 TEST_F(ServiceTest, SessionOpensAndPublishesMethodsWithTemplates) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
-  const Json::Value answer = page.AnswerTo(page.Call("session.open", Page::Params({{"pageType", "web3.0"}})));
+  const Json::Value answer =
+      page.AnswerTo(page.Call("session.open", Page::Params({{"pageType", "web3.0"}})));
   ASSERT_TRUE(answer["result"]["methods"].isArray()) << Compact(answer);
   EXPECT_FALSE(answer["result"]["methods"].empty());
   for (const Json::Value& method : answer["result"]["methods"]) {
     EXPECT_TRUE(method["name"].isString());
     EXPECT_TRUE(method["params"].isArray());
     // A method without parameters has a null template.
-    EXPECT_TRUE(method["params"].empty() ? method["template"].isNull() : method["template"].isObject())
+    EXPECT_TRUE(method["params"].empty() ? method["template"].isNull()
+                                         : method["template"].isObject())
         << Compact(method);
   }
   EXPECT_TRUE(page.Result("session.createView").asBool());
@@ -70,12 +72,17 @@ TEST_F(ServiceTest, BadMessagesGetErrorAnswersAndTheConnectionStays) {
   }
   page.OpenSession();
   EXPECT_EQ(page.AnswerTo(page.Call("NoSuchMethod"))["error"]["code"], -32601);
-  EXPECT_EQ(page.AnswerTo(page.Call("session.open", Page::Params({{"pageType", "web3.0"}})))["error"]["code"],
+  EXPECT_EQ(page.AnswerTo(
+                page.Call("session.open", Page::Params({{"pageType", "web3.0"}})))["error"]["code"],
             -32001);
-  EXPECT_EQ(page.AnswerTo(page.Call("host.selectView", Page::Params({{"view", 5}})))["error"]["code"], -32602);
+  EXPECT_EQ(
+      page.AnswerTo(page.Call("host.selectView", Page::Params({{"view", 5}})))["error"]["code"],
+      -32602);
   if (page.Publishes("GetPlayedTime")) {
     // A parameter of the wrong type is rejected before the plug-in runs.
-    EXPECT_EQ(page.AnswerTo(page.Call("GetPlayedTime", Page::Params({{"nope", 1}})))["error"]["code"], -32602);
+    EXPECT_EQ(
+        page.AnswerTo(page.Call("GetPlayedTime", Page::Params({{"nope", 1}})))["error"]["code"],
+        -32602);
   }
   EXPECT_TRUE(page.Result("session.createView").asBool()) << "the connection is still up";
 }
@@ -87,8 +94,11 @@ TEST_F(ServiceTest, LoginAndLiveVideoWithTheirEvents) {
   ASSERT_TRUE(page.Publishes("LoginDeviceEx")) << "the live-view adapter's methods are missing";
   page.Result("session.createView");
   auto login = [&](const char* password) {
-    return page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"}, {"port", 80}, {"username", "admin"},
-                                                      {"password", password}, {"specCap", 0}}));
+    return page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"},
+                                                      {"port", 80},
+                                                      {"username", "admin"},
+                                                      {"password", password},
+                                                      {"specCap", 0}}));
   };
   EXPECT_EQ(login("wrong"), -1);
   EXPECT_EQ(login("admin"), 0);
@@ -107,8 +117,11 @@ TEST(ServiceViewTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
   page.Result("session.createView");
-  ASSERT_EQ(page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"}, {"port", 80}, {"username", "admin"},
-                                                       {"password", "admin"}, {"specCap", 0}})),
+  ASSERT_EQ(page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"},
+                                                       {"port", 80},
+                                                       {"username", "admin"},
+                                                       {"password", "admin"},
+                                                       {"specCap", 0}})),
             0);
   const Json::Value video = Page::Params({{"channel", 1}, {"stream", 0}});
   EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
@@ -125,9 +138,11 @@ TEST_F(ServiceTest, DownloadProgressReachesOneHundred) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  ASSERT_TRUE(page.Publishes("DownloadByRecordFile")) << "the playback adapter's methods are missing";
+  ASSERT_TRUE(page.Publishes("DownloadByRecordFile"))
+      << "the playback adapter's methods are missing";
   EXPECT_EQ(page.Result("DownloadByRecordFile", Page::Params({{"fileInfo", R"({"file": "a"})"},
-                                                              {"saveName", "a.rec"}, {"format", "dav"}})),
+                                                              {"saveName", "a.rec"},
+                                                              {"format", "dav"}})),
             1);
   int progress = 0;
   const auto deadline = std::chrono::steady_clock::now() + kWait;
@@ -145,19 +160,27 @@ TEST_F(ServiceTest, ViewStateDrawsAnalysisShapesAndTheClipRegionOnTheirViews) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  ASSERT_TRUE(page.Publishes("CreateMainVideoAnalyseShape")) << "the analysis adapter's methods are missing";
+  ASSERT_TRUE(page.Publishes("CreateMainVideoAnalyseShape"))
+      << "the analysis adapter's methods are missing";
   ASSERT_TRUE(page.Publishes("RegionClip")) << "the region clip adapter's method is missing";
   page.Result("session.createView");
   page.Result("SetVideoWndNum", Page::Params({{"num", 4}}));
   page.Result("host.selectView", Page::Params({{"view", 3}}));
   EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}})).asBool());
-  const Json::Value shape_id =
-      page.Result("CreateMainVideoAnalyseShape",
-                  Page::Params({{"winID", 3}, {"eventName", "Cross"}, {"shapeType", "Rect"}, {"makedName", "Rect"},
-                                {"data", R"({"Rect": [[10, 20], [300, 200]]})"}, {"param", ""}}));
+  const Json::Value shape_id = page.Result(
+      "CreateMainVideoAnalyseShape", Page::Params({{"winID", 3},
+                                                   {"eventName", "Cross"},
+                                                   {"shapeType", "Rect"},
+                                                   {"makedName", "Rect"},
+                                                   {"data", R"({"Rect": [[10, 20], [300, 200]]})"},
+                                                   {"param", ""}}));
   ASSERT_GT(shape_id.asInt(), 0);
-  EXPECT_EQ(page.Result("RegionClip", Page::Params({{"width", 704}, {"height", 576}, {"left", 1}, {"top", 2},
-                                                   {"right", 30}, {"buttom", 40}})),
+  EXPECT_EQ(page.Result("RegionClip", Page::Params({{"width", 704},
+                                                    {"height", 576},
+                                                    {"left", 1},
+                                                    {"top", 2},
+                                                    {"right", 30},
+                                                    {"buttom", 40}})),
             0);
   // The view state follows each answer; one more call collects it.
   page.Result("session.createView");
@@ -199,7 +222,9 @@ TEST_F(ServiceTest, RefusesForeignOriginsAndHostsAndTooManyConnections) {
   EXPECT_EQ(one_more.Open(), 503);
   // The benchmark's echoes are there only when the benchmark enables them.
   for (const char* echo : {"/echo", "/echo-main"}) {
-    EXPECT_EQ(Page(port()).Connect("http://127.0.0.1:" + std::to_string(port()), std::nullopt, echo), 404) << echo;
+    EXPECT_EQ(
+        Page(port()).Connect("http://127.0.0.1:" + std::to_string(port()), std::nullopt, echo), 404)
+        << echo;
   }
 }
 
@@ -222,8 +247,11 @@ TEST_F(ServiceTest, TwoSessionsShareNoState) {
   b.OpenSession();
   EXPECT_TRUE(a.Result("host.selectView", Page::Params({{"view", 0}})).asBool());
   if (!a.Publishes("LoginDeviceEx")) return;
-  EXPECT_EQ(a.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"}, {"port", 80}, {"username", "admin"},
-                                                   {"password", "admin"}, {"specCap", 0}})),
+  EXPECT_EQ(a.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"},
+                                                    {"port", 80},
+                                                    {"username", "admin"},
+                                                    {"password", "admin"},
+                                                    {"specCap", 0}})),
             0);
   EXPECT_EQ(b.Result("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})), false)
       << "B's device is not logged in";
@@ -289,7 +317,8 @@ TEST(ServiceHttpTest, ServesFilesAndRefusesPlainRequestsToTheSocket) {
   for (const Case& c : cases) {
     net::io_context ioc;
     beast::tcp_stream stream(ioc);
-    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service.port())));
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"),
+                                 static_cast<unsigned short>(service.port())));
     http::request<http::empty_body> request(http::verb::get, c.target, 11);
     request.set(http::field::host, "127.0.0.1:" + std::to_string(service.port()));
     if (c.origin) request.set(http::field::origin, c.origin);
@@ -298,7 +327,8 @@ TEST(ServiceHttpTest, ServesFilesAndRefusesPlainRequestsToTheSocket) {
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
     http::read(stream, buffer, response);
-    EXPECT_EQ(response.result_int(), c.status) << c.target << " from " << (c.origin ? c.origin : "no origin");
+    EXPECT_EQ(response.result_int(), c.status)
+        << c.target << " from " << (c.origin ? c.origin : "no origin");
     if (std::string(c.target) == "/status" && c.status == 200) {
       const Json::Value status = Parse(response.body());
       EXPECT_EQ(status["maxPages"], 3) << response.body();

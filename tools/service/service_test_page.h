@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <json/reader.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <gtest/gtest.h>
-#include <json/reader.h>
 
 #include "launcher/testing/test_process.h"
 #include "tools/common/compact_json.h"
@@ -108,7 +108,8 @@ class Page {
   int Connect(const std::string& origin, std::optional<std::string> host = std::nullopt,
               const std::string& path = "/plugin") {
     const auto deadline = std::chrono::steady_clock::now() + kWait;
-    const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_));
+    const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"),
+                                 static_cast<unsigned short>(port_));
     for (;;) {
       beast::error_code error;
       beast::get_lowest_layer(ws_).socket().close(error);
@@ -187,13 +188,15 @@ class Page {
     ADD_FAILURE() << "no answer to " << id << ": " << closed_.message();
     return Json::Value();
   }
-  Json::Value Result(const std::string& method, const Json::Value& params = Json::Value(Json::objectValue)) {
+  Json::Value Result(const std::string& method,
+                     const Json::Value& params = Json::Value(Json::objectValue)) {
     return AnswerTo(Call(method, params))["result"];
   }
   // Waits for a page event by name.
   std::optional<Json::Value> Event(const std::string& name) { return Find("event", name); }
   // Waits for a message whose `key` is `value` (or present, for null).
-  std::optional<Json::Value> Find(const std::string& key, const Json::Value& value = Json::Value()) {
+  std::optional<Json::Value> Find(const std::string& key,
+                                  const Json::Value& value = Json::Value()) {
     for (std::size_t i = 0;; ++i) {
       if (i == seen_.size()) {
         std::optional<Json::Value> message = Next();
@@ -213,7 +216,8 @@ class Page {
   bool Publishes(const std::string& method) const { return methods_.count(method) > 0; }
   void OpenSession() {
     const Json::Value result = Result("session.open", Params({{"pageType", "web3.0"}}));
-    for (const Json::Value& method : result["methods"]) methods_[method["name"].asString()] = method;
+    for (const Json::Value& method : result["methods"])
+      methods_[method["name"].asString()] = method;
   }
 
   static Json::Value Params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
@@ -230,7 +234,8 @@ class Page {
   void Run(bool& done, std::chrono::milliseconds timeout = kWait) {
     ioc_.restart();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done && std::chrono::steady_clock::now() < deadline) ioc_.run_for(std::chrono::milliseconds(50));
+    while (!done && std::chrono::steady_clock::now() < deadline)
+      ioc_.run_for(std::chrono::milliseconds(50));
     if (!done) {
       beast::get_lowest_layer(ws_).socket().cancel();
       ioc_.restart();

@@ -6,7 +6,8 @@ namespace ferrowyn {
 
 // --- Network thread.
 
-void SharedState::Upgrade(beast::tcp_stream stream, http::request<http::string_body> request, Endpoint endpoint) {
+void SharedState::Upgrade(beast::tcp_stream stream, http::request<http::string_body> request,
+                          Endpoint endpoint) {
   const int id = next_id_++;
   auto connection = std::make_shared<WebSocketSession>(std::move(stream), this, id, endpoint);
   connections_[id] = connection;

@@ -27,8 +27,8 @@ namespace ferrowyn {
 
 class SharedState {
  public:
-  SharedState(const ServiceConfig& config, const hostsim::PluginExports& plugin, Platform::ThreadId main,
-              net::io_context* ioc)
+  SharedState(const ServiceConfig& config, const hostsim::PluginExports& plugin,
+              Platform::ThreadId main, net::io_context* ioc)
       : config_(config), plugin_(plugin), main_(main), ioc_(ioc) {}
   SharedState(const SharedState&) = delete;
   SharedState& operator=(const SharedState&) = delete;
@@ -40,7 +40,8 @@ class SharedState {
   bool HasRoom() const { return connections_.size() < config_.max_connections; }
   std::size_t connection_count() const { return connections_.size(); }
   // Makes the WebSocket connection an upgrade request asked for.
-  void Upgrade(beast::tcp_stream stream, http::request<http::string_body> request, Endpoint endpoint);
+  void Upgrade(beast::tcp_stream stream, http::request<http::string_body> request,
+               Endpoint endpoint);
   // A page connection is open: its session opens on the main thread.
   void Opened(int id);
   // A page's message, for its session on the main thread.

@@ -13,9 +13,15 @@ namespace {
 
 const char* ContentType(const std::filesystem::path& path) {
   static const std::map<std::string, const char*> types = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".css", "text/css"},
-      {".json", "application/json"},         {".png", "image/png"},      {".svg", "image/svg+xml"},
-      {".jpg", "image/jpeg"},                {".ico", "image/x-icon"},      {".bmp", "image/bmp"},
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript"},
+      {".css", "text/css"},
+      {".json", "application/json"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".jpg", "image/jpeg"},
+      {".ico", "image/x-icon"},
+      {".bmp", "image/bmp"},
   };
   auto found = types.find(path.extension().string());
   return found == types.end() ? "application/octet-stream" : found->second;
@@ -23,12 +29,14 @@ const char* ContentType(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<StaticFile> ReadStaticFile(const std::filesystem::path& web_dir, const std::string& path) {
+std::optional<StaticFile> ReadStaticFile(const std::filesystem::path& web_dir,
+                                         const std::string& path) {
   if (path.empty() || path[0] != '/') return std::nullopt;
   return ReadFileUnder(web_dir, path == "/" ? "index.html" : path.substr(1));
 }
 
-std::optional<StaticFile> ReadFileUnder(const std::filesystem::path& root, const std::string& relative) {
+std::optional<StaticFile> ReadFileUnder(const std::filesystem::path& root,
+                                        const std::string& relative) {
   if (relative.empty()) return std::nullopt;
   std::optional<std::filesystem::path> file = tools::ConfinePath(root, relative);
   std::error_code error;

@@ -16,10 +16,12 @@ struct StaticFile {
 // The file a request path ("/", "/js/main.js") names inside `web_dir`, or
 // nothing when the path leaves the folder, names no regular file or names
 // one larger than kMaxStaticFile.
-std::optional<StaticFile> ReadStaticFile(const std::filesystem::path& web_dir, const std::string& path);
+std::optional<StaticFile> ReadStaticFile(const std::filesystem::path& web_dir,
+                                         const std::string& path);
 
 // The file `relative` names inside `root`, with the same refusals.
-std::optional<StaticFile> ReadFileUnder(const std::filesystem::path& root, const std::string& relative);
+std::optional<StaticFile> ReadFileUnder(const std::filesystem::path& root,
+                                        const std::string& relative);
 
 }  // namespace ferrowyn
 

@@ -22,9 +22,13 @@ class StaticFilesTest : public ::testing::Test {
     Write(root_ / "secret.txt", "no");
   }
   ~StaticFilesTest() override { fs::remove_all(root_); }
-  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  static void Write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
 
-  const fs::path root_ = fs::temp_directory_path() / ("static_files_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path root_ =
+      fs::temp_directory_path() /
+      ("static_files_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   const fs::path web_ = root_ / "web";
 };
 
@@ -37,12 +41,12 @@ TEST_F(StaticFilesTest, ServesFilesOfTheFolderOnly) {
       {"/", "<p>", "text/html; charset=utf-8"},
       {"/index.html", "<p>", "text/html; charset=utf-8"},
       {"/js/main.js", "1;", "text/javascript"},
-      {"/js", nullptr, nullptr},             // a folder
+      {"/js", nullptr, nullptr},  // a folder
       {"/missing.css", nullptr, nullptr},
       {"/../secret.txt", nullptr, nullptr},  // climbs out
       {"/..\\secret.txt", nullptr, nullptr},
-      {"index.html", nullptr, nullptr},      // not a request path
-      {"", nullptr, nullptr},                // "GET ?x" leaves no path at all
+      {"index.html", nullptr, nullptr},  // not a request path
+      {"", nullptr, nullptr},            // "GET ?x" leaves no path at all
   };
   for (const auto& c : cases) {
     const auto file = ReadStaticFile(web_, c.path);

@@ -10,7 +10,8 @@ namespace ferrowyn {
 void WebSocketSession::Accept(http::request<http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
   const ServiceConfig& config = state_->config();
-  ws_.set_option(websocket::stream_base::timeout{config.handshake_timeout, config.idle_timeout, false});
+  ws_.set_option(
+      websocket::stream_base::timeout{config.handshake_timeout, config.idle_timeout, false});
   ws_.read_message_max(config.max_message);
   ws_.text(true);
   ws_.async_accept(request, [self = shared_from_this()](error_code ec) {
@@ -26,7 +27,8 @@ void WebSocketSession::ReadNext() {
     read_waiting_ = true;
     return;
   }
-  ws_.async_read(buffer_, [self = shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); });
+  ws_.async_read(buffer_,
+                 [self = shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); });
 }
 
 void WebSocketSession::OnRead(error_code error) {
@@ -73,26 +75,27 @@ void WebSocketSession::WriteNext() {
     return;
   }
   writing_ = true;
-  ws_.async_write(net::buffer(outbox_.front()), [self = shared_from_this()](error_code ec, std::size_t) {
-    self->outbox_bytes_ -= self->outbox_.front().size();
-    self->outbox_.pop_front();
-    if (ec) {
-      // The page is gone.  Its session ends here too: a read held back for
-      // the outbox would never learn of it.
-      self->outbox_.clear();
-      self->outbox_bytes_ = 0;
-      self->close_sent_ = true;
-      self->writing_ = false;
-      self->closing_ = true;
-      self->state_->Closed(self->id_);
-      return;
-    }
-    if (self->read_waiting_ && self->outbox_bytes_ <= kMaxOutbox) {
-      self->read_waiting_ = false;
-      self->ReadNext();
-    }
-    self->WriteNext();
-  });
+  ws_.async_write(net::buffer(outbox_.front()),
+                  [self = shared_from_this()](error_code ec, std::size_t) {
+                    self->outbox_bytes_ -= self->outbox_.front().size();
+                    self->outbox_.pop_front();
+                    if (ec) {
+                      // The page is gone.  Its session ends here too: a read held back for
+                      // the outbox would never learn of it.
+                      self->outbox_.clear();
+                      self->outbox_bytes_ = 0;
+                      self->close_sent_ = true;
+                      self->writing_ = false;
+                      self->closing_ = true;
+                      self->state_->Closed(self->id_);
+                      return;
+                    }
+                    if (self->read_waiting_ && self->outbox_bytes_ <= kMaxOutbox) {
+                      self->read_waiting_ = false;
+                      self->ReadNext();
+                    }
+                    self->WriteNext();
+                  });
 }
 
 void WebSocketSession::Close(websocket::close_code code) {

@@ -36,10 +36,18 @@ void Fire(oci::HostContext* context, const char* name, std::initializer_list<Arg
   for (const Arg& arg : args) {
     EventVariant& record = records[count++];
     switch (arg.kind) {
-      case Arg::kInt: record.SetInt(static_cast<int>(arg.number)); break;
-      case Arg::kReal: record.SetReal(arg.number); break;
-      case Arg::kBool: record.SetBool(arg.number != 0); break;
-      case Arg::kText: record.SetText(arg.text); break;
+      case Arg::kInt:
+        record.SetInt(static_cast<int>(arg.number));
+        break;
+      case Arg::kReal:
+        record.SetReal(arg.number);
+        break;
+      case Arg::kBool:
+        record.SetBool(arg.number != 0);
+        break;
+      case Arg::kText:
+        record.SetText(arg.text);
+        break;
     }
   }
   CallPair(context->FirePageEvent, name, count > 0 ? records : nullptr, count);
@@ -58,7 +66,8 @@ SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateProbe, Foundation::kLastOrder);
 }  // namespace
 
 CProbe::CProbe(oci::HostContext* context) : context_(context) {
-  Connect("InterfaceInstantiationSignal", fastdelegate::MakeDelegate<&CProbe::OnInterfaceInstantiation>(this));
+  Connect("InterfaceInstantiationSignal",
+          fastdelegate::MakeDelegate<&CProbe::OnInterfaceInstantiation>(this));
   Connect("ImplComLoaded", fastdelegate::MakeDelegate<&CProbe::OnImplComLoaded>(this));
 }
 
@@ -78,7 +87,8 @@ void CProbe::Publish(const char* name, Foundation::IComInterface* method) {
 
 template <typename Set>
 void CProbe::Query(const char* type_name, Foundation::CSharedPtr<Set>* field) {
-  *field = Foundation::AnyCast<Foundation::CSharedPtr<Set>>(CallPair(context_->QueryObject, "", type_name));
+  *field = Foundation::AnyCast<Foundation::CSharedPtr<Set>>(
+      CallPair(context_->QueryObject, "", type_name));
 }
 
 void CProbe::OnInterfaceInstantiation() {
@@ -100,6 +110,7 @@ void CProbe::OnWebType() {
   const char* type = customer_ ? CallPair(customer_->GetWebType) : nullptr;
   if (type == nullptr || std::strcmp(type, "web3.0") != 0) return;
   using Foundation::MakeComMethod;
+  // clang-format off
   Publish("Echo", MakeComMethod(this, &CProbe::Echo, {"text", "number", "flag"}));
   Publish("Sum", MakeComMethod(this, &CProbe::Sum, {"a", "b"}));
   Publish("Nothing", MakeComMethod(this, &CProbe::Nothing, {}));
@@ -111,10 +122,12 @@ void CProbe::OnWebType() {
   Publish("ShowImage", MakeComMethod(this, &CProbe::ShowImage, {"Path"}));
   Publish("Clip", MakeComMethod(this, &CProbe::Clip, {"view"}));
   Publish("Switches", MakeComMethod(this, &CProbe::Switches, {"on"}));
+  // clang-format on
   if (adaptor_) adaptor_->InboundText = fastdelegate::MakeDelegate<&CProbe::OnInbound>(this);
   Connect("ProbeUnsigned", fastdelegate::MakeDelegate<&CProbe::OnUnsigned>(this));
   Connect("ModeChangedSignal", fastdelegate::MakeDelegate<&CProbe::OnModeChanged>(this));
-  Connect("videoPlayWinRegionChangeSignal", fastdelegate::MakeDelegate<&CProbe::OnRegionChange>(this));
+  Connect("videoPlayWinRegionChangeSignal",
+          fastdelegate::MakeDelegate<&CProbe::OnRegionChange>(this));
   Connect("CatchOnePicture", fastdelegate::MakeDelegate<&CProbe::OnCatchOnePicture>(this));
 }
 
@@ -129,8 +142,9 @@ void CProbe::OnUnsigned(unsigned int value) {
 void CProbe::OnModeChanged(int mode) { Fire(context_, "Mode", {Arg::Int(mode)}); }
 
 void CProbe::OnRegionChange(int view, const wpRect& rect) {
-  Fire(context_, "Region", {Arg::Int(view), Arg::Real(rect.left), Arg::Real(rect.top), Arg::Real(rect.right),
-                            Arg::Real(rect.bottom)});
+  Fire(context_, "Region",
+       {Arg::Int(view), Arg::Real(rect.left), Arg::Real(rect.top), Arg::Real(rect.right),
+        Arg::Real(rect.bottom)});
 }
 
 void CProbe::OnCatchOnePicture(int first, const char* name, int third, int fourth) {
@@ -174,14 +188,16 @@ int CProbe::Ask(const char* method, int channel) {
   const char* reply = CallPair(context_->SendRequest, Foundation::WriteStyled(request).c_str());
   Json::Value parsed;
   Foundation::Any result;
-  if (reply != nullptr && Foundation::ReadJson(reply, &parsed) && parsed.isObject() && parsed["result"].isInt()) {
+  if (reply != nullptr && Foundation::ReadJson(reply, &parsed) && parsed.isObject() &&
+      parsed["result"].isInt()) {
     result = parsed["result"].asInt();
   }
   return Foundation::AnyCast<int>(result);
 }
 
 bool CProbe::FireAll() {
-  Fire(context_, "AllKinds", {Arg::Int(-7), Arg::Real(2.5), Arg::Bool(true), Arg::Text("a/b \"q\""), Arg::Text("")});
+  Fire(context_, "AllKinds",
+       {Arg::Int(-7), Arg::Real(2.5), Arg::Bool(true), Arg::Text("a/b \"q\""), Arg::Text("")});
   Fire(context_, "NoArgs", {});
   return true;
 }
@@ -210,8 +226,8 @@ bool CProbe::ShowImage(const char* path) {
 
 int CProbe::Clip(int view) {
   if (!shapes_ || !player_) return -1;
-  oci::IAnalysisShape* shape =
-      CallPair(shapes_->CreateAnalysisShape, "RegionClip", view, CallPair(player_->GetViewPlayer, view), context_);
+  oci::IAnalysisShape* shape = CallPair(shapes_->CreateAnalysisShape, "RegionClip", view,
+                                        CallPair(player_->GetViewPlayer, view), context_);
   if (shape == nullptr) return -1;
   shape->ConfigureShape("clipShape", "{\"view\": 1}", "");
   shape->ReleaseShape();
@@ -224,8 +240,9 @@ bool CProbe::Switches(bool on) {
   CallPair(player_->SelectorSwitch, 1, on);
   CallPair(ptz_->LocateSwitch, on);
   const bool located = CallPair(ptz_->LocateView, CallPair(display_->GetCurrentView), on);
-  Fire(context_, "Switches", {Arg::Int(CallPair(player_->FindViewPlayer, 0, "realVideo")),
-                              Arg::Text(CallPair(customer_->GetKindPath, "LiveSnapshot"))});
+  Fire(context_, "Switches",
+       {Arg::Int(CallPair(player_->FindViewPlayer, 0, "realVideo")),
+        Arg::Text(CallPair(customer_->GetKindPath, "LiveSnapshot"))});
   return located;
 }
 
