@@ -1,7 +1,7 @@
 #include "tools/service/static_files.h"
 
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -40,12 +40,13 @@ std::optional<StaticFile> ReadFileUnder(const std::filesystem::path& root,
   if (relative.empty()) return std::nullopt;
   std::optional<std::filesystem::path> file = tools::ConfinePath(root, relative);
   std::error_code error;
-  if (!file || !std::filesystem::is_regular_file(*file, error) ||
-      std::filesystem::file_size(*file, error) > kMaxStaticFile) {
-    return std::nullopt;
-  }
+  if (!file || !std::filesystem::is_regular_file(*file, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(*file, error);
+  if (error || size > kMaxStaticFile) return std::nullopt;
+  std::string body(static_cast<std::size_t>(size), '\0');
   std::ifstream in(*file, std::ios::binary);
-  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.read(body.data(), static_cast<std::streamsize>(body.size()));
+  body.resize(static_cast<std::size_t>(in.gcount()));
   return StaticFile{std::move(body), ContentType(*file)};
 }
 
