@@ -17,7 +17,8 @@ std::optional<fs::path> PartsBelow(const fs::path& root, const fs::path& path) {
   if (error) return std::nullopt;
   const fs::path full = path.is_absolute() ? path : base / path;
   fs::path relative = full.lexically_normal().lexically_relative(base);
-  if (relative.empty() || relative == ".") return std::nullopt;
+  if (relative == ".") return fs::path();
+  if (relative.empty()) return std::nullopt;
   for (const fs::path& part : relative) {
     if (part == ".." || part == "." || part.empty()) return std::nullopt;
   }
@@ -30,7 +31,7 @@ std::optional<BeneathFile> OpenBeneath(const fs::path& root, const fs::path& pat
                                        bool* name_taken) {
   if (name_taken) *name_taken = false;
   const std::optional<fs::path> parts = PartsBelow(root, path);
-  if (!parts) return std::nullopt;
+  if (!parts || parts->empty()) return std::nullopt;
   BeneathFile file;
   if (!BeneathFileOpener::Open(root, *parts, mode, name_taken, &file)) return std::nullopt;
   return file;
@@ -52,6 +53,11 @@ std::optional<BeneathFile> CreateFirstFree(const fs::path& root, const fs::path&
     if (!taken) return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool RemoveBeneath(const fs::path& root, const fs::path& path) {
+  const std::optional<fs::path> parts = PartsBelow(root, path);
+  return parts && !parts->empty() && BeneathFileOpener::Remove(root, *parts);
 }
 
 bool MakeFoldersBeneath(const fs::path& root, const fs::path& path) {

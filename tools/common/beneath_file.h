@@ -64,8 +64,12 @@ std::optional<BeneathFile> CreateFirstFree(const std::filesystem::path& root,
                                            const std::function<std::string(int)>& name, int* next,
                                            std::filesystem::path* made);
 
+// Removes the file `path` below `root` (as OpenBeneath), or a link in its
+// place, never what a link leads to.
+bool RemoveBeneath(const std::filesystem::path& root, const std::filesystem::path& path);
+
 // Creates the folder `path` below `root` and those on the way, following no
-// link; true when it exists as a folder afterwards.
+// link; true when it exists as a folder afterwards (`root` itself too).
 bool MakeFoldersBeneath(const std::filesystem::path& root, const std::filesystem::path& path);
 
 }  // namespace tools

@@ -91,6 +91,11 @@ bool BeneathFileOpener::Open(const fs::path& root, const fs::path& parts, OpenMo
   return true;
 }
 
+bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
+  Fd dir(WalkFolders(root, parts, false));
+  return dir.get() >= 0 && ::unlinkat(dir.get(), parts.filename().c_str(), 0) == 0;
+}
+
 bool BeneathFileOpener::MakeFolders(const fs::path& root, const fs::path& parts) {
   Fd dir(WalkFolders(root, parts, true));
   return dir.get() >= 0;

@@ -125,12 +125,15 @@ TEST_F(BeneathFileTest, CreateFirstFreeSkipsTakenNamesAndLinks) {
 }
 
 TEST_F(BeneathFileTest, MakeFoldersRefusesALinkOnTheWay) {
+  EXPECT_TRUE(MakeFoldersBeneath(root_, ""));
   EXPECT_TRUE(MakeFoldersBeneath(root_, "a/b"));
   EXPECT_TRUE(fs::is_directory(root_ / "a/b"));
   if (!Links()) GTEST_SKIP() << "no links here";
   fs::create_directory_symlink(outside_, root_ / "out");
   EXPECT_FALSE(MakeFoldersBeneath(root_, "out/c"));
   EXPECT_FALSE(fs::exists(outside_ / "c"));
+  EXPECT_FALSE(RemoveBeneath(root_, "out/secret"));
+  EXPECT_TRUE(fs::exists(outside_ / "secret"));
 }
 
 }  // namespace

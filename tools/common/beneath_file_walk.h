@@ -9,8 +9,8 @@
 
 namespace tools {
 
-// `path` relative to `root` (absolute, or relative to it), lexically, or
-// nothing when it is `root` itself or leaves it.
+// `path` relative to `root` (absolute, or relative to it), lexically: empty
+// for `root` itself, nothing when it leaves `root`.
 std::optional<std::filesystem::path> PartsBelow(const std::filesystem::path& root,
                                                 const std::filesystem::path& path);
 
@@ -20,6 +20,7 @@ class BeneathFileOpener {
   // last part as a file into `*file`.
   static bool Open(const std::filesystem::path& root, const std::filesystem::path& parts,
                    OpenMode mode, bool* name_taken, BeneathFile* file);
+  static bool Remove(const std::filesystem::path& root, const std::filesystem::path& parts);
   // Walks `parts` from `root`, making every one a folder.
   static bool MakeFolders(const std::filesystem::path& root, const std::filesystem::path& parts);
 };

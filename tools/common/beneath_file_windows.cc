@@ -71,6 +71,11 @@ bool BeneathFileOpener::Open(const fs::path& root, const fs::path& parts, OpenMo
   return true;
 }
 
+bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
+  // DeleteFileW removes a link itself, not what it leads to.
+  return WalkFolders(root, parts.parent_path()) && ::DeleteFileW((root / parts).c_str());
+}
+
 bool BeneathFileOpener::MakeFolders(const fs::path& root, const fs::path& parts) {
   return WalkFolders(root, parts);
 }

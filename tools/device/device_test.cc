@@ -142,7 +142,8 @@ TEST_F(DeviceTest, DownloadProgressGrowsWithTimeAndWritesTheFile) {
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 0);
   now_ += milliseconds(500);
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 50);
-  EXPECT_FALSE(fs::exists(dir_ / "downloads" / "a.rec"));
+  // The file is made when the download is accepted and written when done.
+  EXPECT_EQ(fs::file_size(dir_ / "downloads" / "a.rec"), 0u);
   now_ += milliseconds(600);
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 100);
   EXPECT_TRUE(fs::exists(dir_ / "downloads" / "a.rec"));
