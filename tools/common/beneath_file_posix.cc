@@ -75,8 +75,8 @@ bool BeneathFileOpener::Open(const fs::path& root, const fs::path& parts, OpenMo
                              bool* name_taken, BeneathFile* file) {
   Fd dir(WalkFolders(root, parts, false));
   if (dir.get() < 0) return false;
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
-                    (mode == OpenMode::kNew ? O_EXCL : 0);
+  const int flags =
+      O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == OpenMode::kNew ? O_EXCL : 0);
   Fd fd(::openat(dir.get(), parts.filename().c_str(), flags, 0666));
   if (fd.get() < 0) {
     if (name_taken) *name_taken = errno == EEXIST;

@@ -192,8 +192,7 @@ class Device {
   std::optional<tools::BeneathFile> OpenFile(const std::filesystem::path& path, bool is_folder,
                                              const std::string& prefix,
                                              const std::string& extension, int* next,
-                                             std::filesystem::path* made,
-                                             bool* created = nullptr);
+                                             std::filesystem::path* made, bool* created = nullptr);
   bool StopRecording();
   // Drops a download that will not be written, with the file it created.
   void Abandon(Download& download);

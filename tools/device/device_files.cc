@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include <json/reader.h>
 #include <json/writer.h>

@@ -394,7 +394,8 @@ class DeviceFilesTest : public DeviceTest {
 
 TEST_F(DeviceFilesTest, LinksPlantedWhileADownloadOrARecordingRunsAreNotFollowed) {
   StartVideo();
-  ASSERT_TRUE(Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+  ASSERT_TRUE(
+      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
   const unsigned download = Download("d.rec");
   ASSERT_GT(download, 0u);
   fs::create_directories(dir_ / "downloads");
@@ -437,14 +438,15 @@ TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
   EXPECT_TRUE(fs::exists(dir_ / "recordings" / "recording-4.rec"));
   // A page naming an existing file still replaces it.
   device_ = std::make_unique<Device>(options);
-  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "pictures/picture-1.bmp"}, {"data", "x"}}))
-                  .asBool());
+  EXPECT_TRUE(
+      Call("WriteFile", Params({{"fileName", "pictures/picture-1.bmp"}, {"data", "x"}})).asBool());
   EXPECT_EQ(Read(dir_ / "pictures" / "picture-1.bmp"), "x");
 }
 
 TEST_F(DeviceFilesTest, ADeviceThatGoesAwayFinishesWhatIsInProgress) {
   StartVideo();
-  ASSERT_TRUE(Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+  ASSERT_TRUE(
+      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
   const auto header = fs::file_size(dir_ / "r.rec");
   const unsigned done = Download("done.rec");
   now_ += milliseconds(600);

@@ -85,8 +85,8 @@ TEST(ServiceFilesTest, LinksPlantedInTheDataFolderAreNeverWrittenThrough) {
           fs::create_directory_symlink(lead, target.parent_path());
           break;
       }
-      const std::string what = std::string(call.method) + " through link kind " +
-                               std::to_string(static_cast<int>(link));
+      const std::string what =
+          std::string(call.method) + " through link kind " + std::to_string(static_cast<int>(link));
       EXPECT_EQ(page.Result(call.method, call.params), call.refused) << what;
       switch (link) {
         case Link::kDangling:
@@ -113,12 +113,12 @@ TEST(ServiceFilesTest, TwoSessionsWithDefaultNamesKeepEachOthersFiles) {
     Page page(service.port());
     StartVideo(page);
     EXPECT_EQ(page.Result("CatchPicture", Page::Params({{"format", 0}, {"path", ""}})), true);
-    EXPECT_EQ(page.Result("RecordVideo",
-                          Page::Params({{"path", ""}, {"format", 1}, {"enable", true}})),
-              true);
-    EXPECT_EQ(page.Result("RecordVideo",
-                          Page::Params({{"path", ""}, {"format", 1}, {"enable", false}})),
-              true);
+    EXPECT_EQ(
+        page.Result("RecordVideo", Page::Params({{"path", ""}, {"format", 1}, {"enable", true}})),
+        true);
+    EXPECT_EQ(
+        page.Result("RecordVideo", Page::Params({{"path", ""}, {"format", 1}, {"enable", false}})),
+        true);
   }
   EXPECT_EQ(FilesIn(service.data_dir() / "pictures"), 2u);
   EXPECT_EQ(FilesIn(service.data_dir() / "recordings"), 2u);
