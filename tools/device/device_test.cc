@@ -421,7 +421,8 @@ TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
   device_.reset();  // the session ends; the download reached 100 and is written
   for (const fs::path& file : earlier) std::ofstream(file) << "earlier";
   // A dangling link under the next name is passed over, not followed.
-  fs::create_symlink(outside_ / "planted", dir_ / "pictures" / "picture-2.bmp");
+  std::error_code no_links;
+  fs::create_symlink(outside_ / "planted", dir_ / "pictures" / "picture-2.bmp", no_links);
 
   DeviceOptions options;
   options.data_dir = dir_;
@@ -434,7 +435,7 @@ TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
   device_.reset();
   for (const fs::path& file : earlier) EXPECT_EQ(Read(file), "earlier") << file;
   EXPECT_FALSE(fs::exists(outside_ / "planted"));
-  EXPECT_GT(fs::file_size(dir_ / "pictures" / "picture-3.bmp"), 0u);
+  EXPECT_GT(fs::file_size(dir_ / "pictures" / (no_links ? "picture-2.bmp" : "picture-3.bmp")), 0u);
   EXPECT_TRUE(fs::exists(dir_ / "recordings" / "recording-4.rec"));
   // A page naming an existing file still replaces it.
   device_ = std::make_unique<Device>(options);
