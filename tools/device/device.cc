@@ -40,6 +40,13 @@ Json::Value ViewRect(int split, int view) {
 
 Device::Device(DeviceOptions options) : options_(std::move(options)) {}
 
+Device::~Device() {
+  StopRecording();
+  for (auto& [id, download] : downloads_) {
+    if (Progress(download) != 100) Abandon(download);
+  }
+}
+
 const std::map<std::string, Device::Handler>& Device::Handlers() {
   // Methods that only change a setting answer true and keep their params.
   static const std::map<std::string, Handler> handlers = {
@@ -175,7 +182,7 @@ void Device::Logout() {
   view_.players.clear();
   player_started_.clear();
   player_channels_.clear();
-  recording_.reset();
+  StopRecording();
 }
 
 // --- Live and view.

@@ -20,6 +20,8 @@
 
 #include <json/value.h>
 
+#include "tools/common/beneath_file.h"
+
 namespace device {
 
 using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -68,6 +70,9 @@ struct DeviceOptions {
 class Device {
  public:
   explicit Device(DeviceOptions options);
+  // Finishes what is in progress: the recording is written out, downloads
+  // that reached 100 are written and the others' files removed.
+  ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
@@ -141,6 +146,8 @@ class Device {
 
   struct Download {
     std::filesystem::path target;
+    tools::BeneathFile file;  // opened when the download was accepted
+    bool created = false;     // the file did not exist before
     std::chrono::steady_clock::time_point start;
     std::string description;
     bool failed = false;
@@ -177,7 +184,18 @@ class Device {
   // The test picture of the current view's player as a BMP file's bytes.
   std::string CurrentPicture() const;
   // Writes the test picture and reports it to the host.
-  bool WritePicture(const std::filesystem::path& path);
+  bool WritePicture(tools::BeneathFile file, const std::filesystem::path& path);
+  // Opens the file `path` names for writing, or when it names a folder
+  // creates the first free "<prefix>N<extension>" there, N counting on from
+  // `*next`.  The file's path goes to `*made`; `*created` tells whether it
+  // is new.  Nothing when a link or a hard link is in the way.
+  std::optional<tools::BeneathFile> OpenFile(const std::filesystem::path& path, bool is_folder,
+                                             const std::string& prefix,
+                                             const std::string& extension, int* next,
+                                             std::filesystem::path* made, bool* created = nullptr);
+  bool StopRecording();
+  // Drops a download that will not be written, with the file it created.
+  void Abandon(Download& download);
 
   DeviceOptions options_;
   std::string current_method_;    // the method being answered
@@ -192,7 +210,7 @@ class Device {
   std::map<int, int> player_channels_;           // player id -> the channel it shows
   std::map<std::string, Json::Value> settings_;  // last params of each setting method
   std::map<int, std::string> storage_paths_;
-  std::optional<std::filesystem::path> recording_;
+  std::optional<tools::BeneathFile> recording_;
   std::chrono::steady_clock::time_point recording_started_;
   int next_file_ = 1;
   unsigned int next_download_ = 1;

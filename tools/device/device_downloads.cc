@@ -1,8 +1,7 @@
 // Downloads: each request gets an id, its progress grows with time from 0
 // to 100, and the file is written into the data directory once it is done.
-#include <fstream>
 #include <memory>
-#include <system_error>
+#include <utility>
 
 #include <json/reader.h>
 
@@ -27,17 +26,24 @@ Json::Value Device::StartDownload(const std::string& description, const std::str
                                   const std::string& name) {
   std::optional<fs::path> folder = PagePath(directory, "downloads");
   if (!folder) return 0u;
-  const unsigned int id = next_download_++;
-  const std::string file = name.empty() ? "download-" + std::to_string(id) + ".rec" : name;
-  std::optional<fs::path> target = tools::ConfinePath(*folder, file);
-  if (!target || tools::LastPathPart(file) != file) return 0u;  // a name, not a path
+  std::optional<fs::path> target = tools::ConfinePath(*folder, name);
+  if (!target || tools::LastPathPart(name) != name) return 0u;  // a name, not a path
+  const unsigned int id = next_download_;
   Download download;
-  download.target = *target;
   download.start = options_.clock();
   download.description = description;
   download.failed = description.empty();
+  if (!download.failed) {
+    // The file is opened now, and written through this handle when done.
+    int number = static_cast<int>(id);
+    std::optional<tools::BeneathFile> file = OpenFile(*target, name.empty(), "download-", ".rec",
+                                                      &number, &download.target, &download.created);
+    if (!file) return 0u;
+    download.file = std::move(*file);
+  }
+  ++next_download_;
   if (download.failed) Inbound("DownLoadError", Json::Value(Json::objectValue));
-  downloads_[id] = download;
+  downloads_[id] = std::move(download);
   return id;
 }
 
@@ -66,11 +72,9 @@ int Device::Progress(Download& download) {
   const long long percent =
       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * 100 / total;
   if (percent < 100) return static_cast<int>(percent);
-  std::error_code error;
-  fs::create_directories(download.target.parent_path(), error);
-  std::ofstream out(download.target, std::ios::binary | std::ios::trunc);
-  out << "recording " << download.description << "\n";
-  if (!out) {
+  const bool written = download.file.Replace("recording " + download.description + "\n");
+  download.file.Close();
+  if (!written) {
     download.failed = true;
     Inbound("DownLoadError", Json::Value(Json::objectValue));
     return -1;
@@ -89,15 +93,27 @@ Json::Value Device::StopDownloadEx(const Json::Value& p) {
   auto download = downloads_.find(UInt(p, "requestID"));
   if (download == downloads_.end() || download->second.finished || download->second.failed)
     return false;
+  Abandon(download->second);
   downloads_.erase(download);
   return true;
 }
 
 Json::Value Device::StopAllDownload(const Json::Value&) {
   for (auto it = downloads_.begin(); it != downloads_.end();) {
-    it = it->second.finished ? std::next(it) : downloads_.erase(it);
+    if (it->second.finished) {
+      ++it;
+    } else {
+      Abandon(it->second);
+      it = downloads_.erase(it);
+    }
   }
   return true;
+}
+
+void Device::Abandon(Download& download) {
+  if (!download.file.is_open()) return;
+  download.file.Close();
+  if (download.created) tools::RemoveBeneath(options_.data_dir, download.target);
 }
 
 }  // namespace device

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -20,14 +21,6 @@ namespace {
 // The folder below the data directory for each kind of stored file, by the
 // storage-path type a page names.
 const char* const kFolders[] = {"pictures", "recordings", "downloads"};
-
-bool WriteBytes(const fs::path& path, const char* data, std::size_t size, bool append) {
-  std::error_code error;
-  fs::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-  out.write(data, static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
-}
 
 bool IsFolderPath(const std::string& page_path, const fs::path& path) {
   return page_path.empty() || page_path.back() == '/' || page_path.back() == '\\' ||
@@ -72,9 +65,28 @@ std::string Device::CurrentPicture() const {
   return TestPictureBmp(label);
 }
 
-bool Device::WritePicture(const fs::path& path) {
-  const std::string picture = CurrentPicture();
-  if (!WriteBytes(path, picture.data(), picture.size(), false)) return false;
+std::optional<tools::BeneathFile> Device::OpenFile(const fs::path& path, bool is_folder,
+                                                   const std::string& prefix,
+                                                   const std::string& extension, int* next,
+                                                   fs::path* made, bool* created) {
+  if (created) *created = true;
+  if (is_folder) {
+    // A default name never replaces a file, not even one an earlier session wrote.
+    return tools::CreateFirstFree(
+        options_.data_dir, path, [&](int n) { return prefix + std::to_string(n) + extension; },
+        next, made);
+  }
+  *made = path;
+  bool taken = false;
+  std::optional<tools::BeneathFile> file =
+      tools::OpenBeneath(options_.data_dir, path, tools::OpenMode::kNew, &taken);
+  if (file || !taken) return file;
+  if (created) *created = false;
+  return tools::OpenBeneath(options_.data_dir, path, tools::OpenMode::kExisting);
+}
+
+bool Device::WritePicture(tools::BeneathFile file, const fs::path& path) {
+  if (!file.Replace(CurrentPicture())) return false;
   Json::Value args(Json::arrayValue);
   args.append(0);
   args.append(path.string());
@@ -88,45 +100,54 @@ Json::Value Device::CrabOnePicture(const Json::Value& p) {
   const std::string page_path = Text(p, "path");
   std::optional<fs::path> path = PagePath(page_path, kFolders[0]);
   if (!path) return false;
-  if (IsFolderPath(page_path, *path)) {
-    *path /= "picture-" + std::to_string(next_file_++) + (Int(p, "format") == 1 ? ".jpg" : ".bmp");
-  }
-  return WritePicture(*path);
+  fs::path made;
+  std::optional<tools::BeneathFile> file =
+      OpenFile(*path, IsFolderPath(page_path, *path), "picture-",
+               Int(p, "format") == 1 ? ".jpg" : ".bmp", &next_file_, &made);
+  return file && WritePicture(std::move(*file), made);
 }
 
 Json::Value Device::CrabTriplePicture(const Json::Value& p) {
   std::optional<fs::path> folder = PagePath(Text(p, "path"), kFolders[0]);
   if (!folder) return false;
   for (int i = 0; i < 3; ++i) {
-    if (!WritePicture(*folder / ("picture-" + std::to_string(next_file_++) + ".bmp"))) return false;
+    fs::path made;
+    std::optional<tools::BeneathFile> file =
+        OpenFile(*folder, true, "picture-", ".bmp", &next_file_, &made);
+    if (!file || !WritePicture(std::move(*file), made)) return false;
   }
   return true;
 }
 
 Json::Value Device::ControlRecordingVideo(const Json::Value& p) {
-  if (!Bool(p, "enable")) {
-    if (!recording_) return false;
-    // The recording's length in bytes grows with its duration.
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(options_.clock() - recording_started_)
-            .count();
-    const std::string body(static_cast<std::size_t>(std::min<long long>(seconds, 60000) / 10 + 1),
-                           '\x47');
-    const bool written = WriteBytes(*recording_, body.data(), body.size(), true);
-    recording_.reset();
-    return written;
-  }
+  if (!Bool(p, "enable")) return StopRecording();
   if (view_.players.count(view_.current_view) == 0) return false;  // nothing to record
   const std::string page_path = Text(p, "path");
   std::optional<fs::path> path = PagePath(page_path, kFolders[1]);
   if (!path) return false;
-  if (IsFolderPath(page_path, *path)) *path /= "recording-" + std::to_string(next_file_++) + ".rec";
-  // The header, then the picture at the start as the first frame.
-  const std::string start = "REC1" + CurrentPicture();
-  if (!WriteBytes(*path, start.data(), start.size(), false)) return false;
-  recording_ = *path;
+  fs::path made;
+  std::optional<tools::BeneathFile> file =
+      OpenFile(*path, IsFolderPath(page_path, *path), "recording-", ".rec", &next_file_, &made);
+  // The header, then the picture at the start as the first frame; the rest
+  // goes through the same handle when the recording stops.
+  if (!file || !file->Replace("REC1" + CurrentPicture())) return false;
+  StopRecording();
+  recording_ = std::move(file);
   recording_started_ = options_.clock();
   return true;
+}
+
+bool Device::StopRecording() {
+  if (!recording_) return false;
+  // The recording's length in bytes grows with its duration.
+  const auto milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(options_.clock() - recording_started_)
+          .count();
+  const std::string body(
+      static_cast<std::size_t>(std::min<long long>(milliseconds, 60000) / 10 + 1), '\x47');
+  const bool written = recording_->Append(body);
+  recording_.reset();
+  return written;
 }
 
 Json::Value Device::WriteFile(const Json::Value& p) {
@@ -134,9 +155,11 @@ Json::Value Device::WriteFile(const Json::Value& p) {
   if (page_path.empty()) return false;
   std::optional<fs::path> path = PagePath(page_path, "");
   if (!path || fs::is_directory(*path)) return false;
+  std::optional<tools::BeneathFile> file =
+      tools::OpenBeneath(options_.data_dir, *path, tools::OpenMode::kExisting);
+  if (!file) return false;
   const std::string data = Text(p, "data");
-  return WriteBytes(*path, data.data(), data.size(),
-                    Text(p, "mode").find('a') != std::string::npos);
+  return Text(p, "mode").find('a') != std::string::npos ? file->Append(data) : file->Replace(data);
 }
 
 Json::Value Device::SelectDirectory(const Json::Value&) {
@@ -185,9 +208,7 @@ Json::Value Device::GetStoragePath(const Json::Value& p) {
 Json::Value Device::SetStoragePath(const Json::Value& p) {
   std::optional<fs::path> path = PagePath(Text(p, "path"), "");
   if (!path) return false;
-  std::error_code error;
-  fs::create_directories(*path, error);
-  if (error) return false;
+  if (!tools::MakeFoldersBeneath(options_.data_dir, *path)) return false;
   storage_paths_[Int(p, "type")] = path->string();
   return true;
 }
@@ -221,7 +242,10 @@ Json::Value Device::ExportConfigFile(const Json::Value& p) {
   Json::StreamWriterBuilder builder;
   const std::string text = Json::writeString(builder, config) + "\n";
   Json::Value event(Json::objectValue);
-  event["success"] = WriteBytes(*path, text.data(), text.size(), false);
+  std::optional<tools::BeneathFile> file =
+      tools::OpenBeneath(options_.data_dir, *path, tools::OpenMode::kExisting);
+  if (!file) return false;  // a link or a hard link in the way
+  event["success"] = file->Replace(text);
   Inbound("ConfigFileExported", event);
   return true;
 }

@@ -142,7 +142,8 @@ TEST_F(DeviceTest, DownloadProgressGrowsWithTimeAndWritesTheFile) {
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 0);
   now_ += milliseconds(500);
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 50);
-  EXPECT_FALSE(fs::exists(dir_ / "downloads" / "a.rec"));
+  // The file is made when the download is accepted and written when done.
+  EXPECT_EQ(fs::file_size(dir_ / "downloads" / "a.rec"), 0u);
   now_ += milliseconds(600);
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 100);
   EXPECT_TRUE(fs::exists(dir_ / "downloads" / "a.rec"));
@@ -355,6 +356,109 @@ TEST_F(DeviceTest, MalformedRequestsGetTheEmptyReply) {
   EXPECT_EQ(device_->Handle(R"({"method": "LoginDevice", "params": [1, 2]})"), R"({"result":-3})");
   EXPECT_EQ(device_->Handle(R"({"method": "SetVolume", "params": {"volume": "loud"}})"),
             R"({"result":true})");
+}
+
+// Files of the data directory, and a folder beside it that a planted link
+// may lead to.
+class DeviceFilesTest : public DeviceTest {
+ protected:
+  DeviceFilesTest() : outside_(dir_.string() + "-outside") {
+    fs::remove_all(outside_);
+    fs::create_directories(outside_);
+    std::ofstream(outside_ / "secret") << "secret";
+  }
+  ~DeviceFilesTest() override { fs::remove_all(outside_); }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void StartVideo() {
+    Login();
+    ASSERT_GT(Call("ConnectRealVideo", Params({{"channel", 1}})).asInt(), 0);
+  }
+  unsigned Download(const std::string& name) {
+    return Call("DownloadByFile", Params({{"fileInfo", R"({"file": "a"})"}, {"savedName", name}}))
+        .asUInt();
+  }
+  int Progress(unsigned id) {
+    return Call("GetDownoadProgress", Params({{"requestID", id}})).asInt();
+  }
+  // Replaces `path` with a link to `target`.
+  static void Swap(const fs::path& path, const fs::path& target) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    fs::create_symlink(target, path, ignored);
+  }
+  fs::path outside_;
+};
+
+TEST_F(DeviceFilesTest, LinksPlantedWhileADownloadOrARecordingRunsAreNotFollowed) {
+  StartVideo();
+  ASSERT_TRUE(
+      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+  const unsigned download = Download("d.rec");
+  ASSERT_GT(download, 0u);
+  fs::create_directories(dir_ / "downloads");
+  Swap(dir_ / "r.rec", outside_ / "secret");
+  Swap(dir_ / "downloads" / "d.rec", outside_ / "planted");  // dangling
+  now_ += milliseconds(1500);
+  EXPECT_TRUE(Call("ControlRecordingVideo", Params({{"enable", false}})).asBool());
+  EXPECT_EQ(Progress(download), 100);
+  EXPECT_EQ(Read(outside_ / "secret"), "secret");
+  EXPECT_FALSE(fs::exists(outside_ / "planted"));
+}
+
+TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
+  StartVideo();
+  ASSERT_TRUE(Call("CrabOnePicture", Params({{"path", ""}})).asBool());
+  ASSERT_TRUE(Call("ControlRecordingVideo", Params({{"path", ""}, {"enable", true}})).asBool());
+  ASSERT_TRUE(Call("ControlRecordingVideo", Params({{"enable", false}})).asBool());
+  ASSERT_GT(Download(""), 0u);
+  now_ += milliseconds(1000);
+  const fs::path earlier[] = {dir_ / "pictures" / "picture-1.bmp",
+                              dir_ / "recordings" / "recording-2.rec",
+                              dir_ / "downloads" / "download-1.rec"};
+  device_.reset();  // the session ends; the download reached 100 and is written
+  for (const fs::path& file : earlier) std::ofstream(file) << "earlier";
+  // A dangling link under the next name is passed over, not followed.
+  std::error_code no_links;
+  fs::create_symlink(outside_ / "planted", dir_ / "pictures" / "picture-2.bmp", no_links);
+
+  DeviceOptions options;
+  options.data_dir = dir_;
+  options.clock = [this] { return now_; };
+  device_ = std::make_unique<Device>(options);
+  StartVideo();
+  EXPECT_TRUE(Call("CrabOnePicture", Params({{"path", ""}})).asBool());
+  EXPECT_TRUE(Call("ControlRecordingVideo", Params({{"path", ""}, {"enable", true}})).asBool());
+  EXPECT_GT(Download(""), 0u);
+  device_.reset();
+  for (const fs::path& file : earlier) EXPECT_EQ(Read(file), "earlier") << file;
+  EXPECT_FALSE(fs::exists(outside_ / "planted"));
+  EXPECT_GT(fs::file_size(dir_ / "pictures" / (no_links ? "picture-2.bmp" : "picture-3.bmp")), 0u);
+  EXPECT_TRUE(fs::exists(dir_ / "recordings" / "recording-4.rec"));
+  // A page naming an existing file still replaces it.
+  device_ = std::make_unique<Device>(options);
+  EXPECT_TRUE(
+      Call("WriteFile", Params({{"fileName", "pictures/picture-1.bmp"}, {"data", "x"}})).asBool());
+  EXPECT_EQ(Read(dir_ / "pictures" / "picture-1.bmp"), "x");
+}
+
+TEST_F(DeviceFilesTest, ADeviceThatGoesAwayFinishesWhatIsInProgress) {
+  StartVideo();
+  ASSERT_TRUE(
+      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+  const auto header = fs::file_size(dir_ / "r.rec");
+  const unsigned done = Download("done.rec");
+  now_ += milliseconds(600);
+  const unsigned running = Download("running.rec");
+  ASSERT_GT(done, 0u);
+  ASSERT_GT(running, 0u);
+  now_ += milliseconds(500);
+  device_.reset();
+  EXPECT_GT(fs::file_size(dir_ / "r.rec"), header);
+  EXPECT_EQ(Read(dir_ / "downloads" / "done.rec"), "recording {\"file\": \"a\"}\n");
+  EXPECT_FALSE(fs::exists(dir_ / "downloads" / "running.rec"));
 }
 
 }  // namespace

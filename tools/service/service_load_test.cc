@@ -40,14 +40,6 @@ long ResidentKiB(const ChildProcess& process) {
   return -1;
 }
 
-Json::Value LoginParams() {
-  return Page::Params({{"ip", "10.0.0.2"},
-                       {"port", 80},
-                       {"username", "admin"},
-                       {"password", "admin"},
-                       {"specCap", 0}});
-}
-
 // Reads until the answer to each of `ids`, in that order, has come; any
 // other answer, or a second answer to one of them, is a failure.  Returns
 // how many events came in between.

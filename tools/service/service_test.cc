@@ -117,12 +117,7 @@ TEST(ServiceViewTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
   page.Result("session.createView");
-  ASSERT_EQ(page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"},
-                                                       {"port", 80},
-                                                       {"username", "admin"},
-                                                       {"password", "admin"},
-                                                       {"specCap", 0}})),
-            0);
+  ASSERT_EQ(page.Result("LoginDeviceEx", LoginParams()), 0);
   const Json::Value video = Page::Params({{"channel", 1}, {"stream", 0}});
   EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
   page.Result("SetVideoWndNum", Page::Params({{"num", 4}}));

@@ -252,6 +252,15 @@ class Page {
   beast::error_code closed_;
 };
 
+// The params of a login the device accepts.
+inline Json::Value LoginParams() {
+  return Page::Params({{"ip", "10.0.0.2"},
+                       {"port", 80},
+                       {"username", "admin"},
+                       {"password", "admin"},
+                       {"specCap", 0}});
+}
+
 }  // namespace test
 }  // namespace ferrowyn
 

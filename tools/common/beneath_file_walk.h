@@ -1,0 +1,30 @@
+// The platform part of beneath_file: each platform's file defines these.
+#ifndef SHIMWELL_TOOLS_COMMON_BENEATH_FILE_WALK_H_
+#define SHIMWELL_TOOLS_COMMON_BENEATH_FILE_WALK_H_
+
+#include <filesystem>
+#include <optional>
+
+#include "tools/common/beneath_file.h"
+
+namespace tools {
+
+// `path` relative to `root` (absolute, or relative to it), lexically: empty
+// for `root` itself, nothing when it leaves `root`.
+std::optional<std::filesystem::path> PartsBelow(const std::filesystem::path& root,
+                                                const std::filesystem::path& path);
+
+class BeneathFileOpener {
+ public:
+  // Walks `parts` from `root`, making the folders on the way, and opens the
+  // last part as a file into `*file`.
+  static bool Open(const std::filesystem::path& root, const std::filesystem::path& parts,
+                   OpenMode mode, bool* name_taken, BeneathFile* file);
+  static bool Remove(const std::filesystem::path& root, const std::filesystem::path& parts);
+  // Walks `parts` from `root`, making every one a folder.
+  static bool MakeFolders(const std::filesystem::path& root, const std::filesystem::path& parts);
+};
+
+}  // namespace tools
+
+#endif  // SHIMWELL_TOOLS_COMMON_BENEATH_FILE_WALK_H_
