@@ -286,6 +286,30 @@ TEST(ServiceStopTest, CallsInFlightAreAnsweredOrTheConnectionClosesCleanly) {
 }
 #endif
 
+// A port the socket cannot hold is refused, so that the launcher tries the
+// next one; cut to 16 bits it would be somebody else's port.  The launcher
+// is given a port 65536 above a free one: nothing may come to listen on the
+// free one (the launcher starts in well under the time watched).
+TEST(ServicePortTest, PortsOutsideTheRangeAreRefused) {
+  const int free_port = FreePort();
+  RunningService service({}, 65536 + free_port);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  bool listened = false;
+  while (!listened && std::chrono::steady_clock::now() < until) {
+    net::io_context ioc;
+    tcp::socket socket(ioc);
+    beast::error_code error;
+    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"),
+                                 static_cast<unsigned short>(free_port)),
+                   error);
+    listened = !error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(listened) << "port " << 65536 + free_port << " was cut to " << free_port;
+  EXPECT_FALSE(service.process().Wait(std::chrono::milliseconds(0)))
+      << "the launcher waits, as when every port is taken";
+}
+
 TEST(ServiceHttpTest, ServesFilesAndRefusesPlainRequestsToTheSocket) {
   RunningService service;
   ASSERT_EQ(Page(service.port()).Open(), 101) << "the service runs";
