@@ -63,6 +63,12 @@ void HttpSession::OnRead(error_code error) {
   if (error) return;  // closed, timed out or malformed: drop the connection
   auto& request = parser_->get();
   const ServiceConfig& config = state_->config();
+  // A second Host or Origin could be read one way here and another way by
+  // whoever reads the request after us.
+  if (request.count(http::field::host) > 1) return Respond(http::status::bad_request, "one Host\n");
+  if (request.count(http::field::origin) > 1) {
+    return Respond(http::status::forbidden, "one Origin\n");
+  }
   if (!HostAllowed(config, std::string(request[http::field::host]))) {
     return Respond(http::status::forbidden, "unknown host\n");
   }

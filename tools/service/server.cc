@@ -32,6 +32,9 @@ class ServerImpl final : public Server {
   void Stop() override {
     if (!thread_.joinable()) return;
     state_.Shut();
+    // The messages already taken are answered before the pages are told
+    // that the service goes away; those read from now on get an error.
+    state_.FinishTaken();
     net::post(ioc_, [this] {
       listener_.Close();
       state_.CloseAll();

@@ -311,10 +311,14 @@ TEST(ServiceFaultTest, LoneSurrogatesComeBackAsValidText) {
   EXPECT_EQ(service.process().Wait(kWait), 0);
 }
 
+// At the stop every busy page is told that the service goes away (1001),
+// after the answers to the calls taken: a result, or an error for those
+// taken as the service stopped; none is cut without a close frame.
 TEST(ServiceStopTest, ManySessionsMidCallEndInOrderAndTheServiceExits) {
-  RunningService service(Environment{{"FERROWYN_MAX_CONNECTIONS", "16"}});
+  constexpr int kPages = 40;
+  RunningService service(Environment{{"FERROWYN_MAX_CONNECTIONS", std::to_string(kPages)}});
   std::vector<std::unique_ptr<Page>> pages;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < kPages; ++i) {
     pages.push_back(std::make_unique<Page>(service.port()));
     ASSERT_EQ(pages.back()->Open(), 101);
     pages.back()->OpenSession();
@@ -328,9 +332,11 @@ TEST(ServiceStopTest, ManySessionsMidCallEndInOrderAndTheServiceExits) {
     while (std::optional<Json::Value> message = page->Next()) {
       if (!message->isMember("id")) continue;
       EXPECT_EQ((*message)["id"], expected++) << "answers stay in order, none twice";
-      EXPECT_TRUE((*message)["result"].asBool());
+      EXPECT_TRUE((*message)["result"].asBool() || (*message)["error"]["code"] == -32001)
+          << Compact(*message);
     }
-    EXPECT_NE(page->closed(), net::error::operation_aborted) << "the service ended the connection";
+    EXPECT_EQ(page->closed(), websocket::error::closed) << page->closed().message();
+    EXPECT_EQ(page->ws().reason().code, websocket::close_code::going_away);
   }
   EXPECT_EQ(service.process().Wait(kWait), 0);
 }
