@@ -17,7 +17,8 @@ class ServerImpl final : public Server {
  public:
   ServerImpl(const ServiceConfig& config, const hostsim::PluginExports& plugin,
              Platform::ThreadId main)
-      : state_(config, plugin, main, &ioc_), listener_(&ioc_, &state_, config.max_http_connections) {}
+      : state_(config, plugin, main, &ioc_),
+        listener_(&ioc_, &state_, config.max_http_connections) {}
   ~ServerImpl() override { Stop(); }
 
   bool Listen(std::string* error) {

@@ -310,9 +310,9 @@ TEST(ServicePortTest, PortsOutsideTheRangeAreRefused) {
     net::io_context ioc;
     tcp::socket socket(ioc);
     beast::error_code error;
-    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"),
-                                 static_cast<unsigned short>(free_port)),
-                   error);
+    socket.connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(free_port)),
+        error);
     listened = !error;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
