@@ -18,6 +18,14 @@ constexpr std::size_t kMaxStaticFile = 16 << 20;
 // the page has taken some: a page that never reads cannot make the service
 // hold its answers without end.
 constexpr std::size_t kMaxOutbox = 1 << 20;
+// How long a plain HTTP connection may take to send its next request, the
+// first included: a browser sends at once, and a silent connection holds a
+// descriptor.
+constexpr auto kHttpIdleTimeout = std::chrono::seconds(5);
+// How long the listener waits before it accepts again after a failed
+// accept: out of descriptors, an accept fails again at once, and retrying
+// at once would spin.
+constexpr auto kAcceptBackOff = std::chrono::milliseconds(100);
 // How long Stop waits for connections to close before it cuts them.
 constexpr auto kStopPatience = std::chrono::seconds(1);
 

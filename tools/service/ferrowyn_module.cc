@@ -44,7 +44,9 @@ std::unique_ptr<ferrowyn::Server> g_server;
 }  // namespace
 
 FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/) {
-  if (g_server || address == nullptr) return 0;
+  // A port the socket cannot hold is refused, not cut to 16 bits: the cut
+  // one would be somebody else's, and the announced one would not answer.
+  if (g_server || address == nullptr || port < 1 || port > 65535) return 0;
   const ferrowyn::ServiceConfig config =
       ferrowyn::ConfigFromEnvironment(address, port, ModuleDir());
   if (!g_plugin) {

@@ -1,5 +1,7 @@
 #include "tools/service/http_session.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <json/value.h>
@@ -27,10 +29,18 @@ void HttpSession::ReadNext() {
   parser_.emplace();
   parser_->header_limit(kMaxRequestHeader);
   parser_->body_limit(kMaxRequestBody);
-  stream_.expires_after(state_->config().handshake_timeout);
+  stream_.expires_after(std::min<std::chrono::steady_clock::duration>(
+      state_->config().handshake_timeout, kHttpIdleTimeout));
+  reading_ = true;
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); });
 }
+
+bool HttpSession::WaitsForRequest() const {
+  return reading_ && !parser_->got_some() && buffer_.size() == 0;
+}
+
+void HttpSession::Drop() { stream_.close(); }
 
 void HttpSession::Respond(http::status status, std::string body, const char* type) {
   const auto& request = parser_->get();
@@ -49,9 +59,16 @@ void HttpSession::Respond(http::status status, std::string body, const char* typ
 }
 
 void HttpSession::OnRead(error_code error) {
+  reading_ = false;
   if (error) return;  // closed, timed out or malformed: drop the connection
   auto& request = parser_->get();
   const ServiceConfig& config = state_->config();
+  // A second Host or Origin could be read one way here and another way by
+  // whoever reads the request after us.
+  if (request.count(http::field::host) > 1) return Respond(http::status::bad_request, "one Host\n");
+  if (request.count(http::field::origin) > 1) {
+    return Respond(http::status::forbidden, "one Origin\n");
+  }
   if (!HostAllowed(config, std::string(request[http::field::host]))) {
     return Respond(http::status::forbidden, "unknown host\n");
   }

@@ -20,6 +20,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(tcp::socket socket, SharedState* state) : stream_(std::move(socket)), state_(state) {}
   void ReadNext();
+  // Whether the connection waits for a request of which nothing came yet.
+  bool WaitsForRequest() const;
+  bool open() const { return stream_.socket().is_open(); }
+  // Closes the connection; its pending read ends.
+  void Drop();
 
  private:
   void OnRead(error_code error);
@@ -34,6 +39,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   SharedState* state_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  bool reading_ = false;
   http::response<http::string_body> response_;
 };
 

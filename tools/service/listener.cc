@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "tools/service/connection_limits.h"
 #include "tools/service/http_session.h"
 
 namespace ferrowyn {
@@ -32,20 +33,39 @@ bool Listener::Listen(const ServiceConfig& config, std::string* error) {
 void Listener::Close() {
   error_code ignored;
   acceptor_.close(ignored);
+  retry_timer_.cancel();
+  http_connections_.DropAll();
 }
 
 void Listener::AcceptNext() {
   acceptor_.async_accept(*ioc_, [this](error_code ec, tcp::socket socket) {
-    if (ec) {
-      if (acceptor_.is_open()) AcceptNext();
-      return;
-    }
-    // Answers are small and each is awaited by the page: send them at once
-    // rather than wait to fill a segment.
-    error_code ignored;
-    socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), state_)->ReadNext();
+    if (!acceptor_.is_open()) return;
+    // Out of descriptors, most likely; the pending connections wait in the
+    // backlog meanwhile.
+    if (ec) return AcceptLater();
+    OnAccepted(std::move(socket));
     AcceptNext();
+  });
+}
+
+void Listener::OnAccepted(tcp::socket socket) {
+  error_code ignored;
+  if (!http_connections_.MakeRoom()) {
+    socket.close(ignored);  // every connection is busy with a request
+    return;
+  }
+  // Answers are small and each is awaited by the page: send them at once
+  // rather than wait to fill a segment.
+  socket.set_option(tcp::no_delay(true), ignored);
+  auto session = std::make_shared<HttpSession>(std::move(socket), state_);
+  http_connections_.Add(session);
+  session->ReadNext();
+}
+
+void Listener::AcceptLater() {
+  retry_timer_.expires_after(kAcceptBackOff);
+  retry_timer_.async_wait([this](error_code ec) {
+    if (!ec && acceptor_.is_open()) AcceptNext();
   });
 }
 

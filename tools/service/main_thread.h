@@ -2,9 +2,10 @@
 #ifndef SHIMWELL_TOOLS_SERVICE_MAIN_THREAD_H_
 #define SHIMWELL_TOOLS_SERVICE_MAIN_THREAD_H_
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
-#include <set>
 #include <utility>
 
 #include "platform/post_task.h"
@@ -26,12 +27,12 @@ class MainThread {
   bool Post(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (shut_) return false;
-    auto* task = new Task(this, std::move(work));
+    auto* task = new Task(this, next_number_, std::move(work));
     if (!Platform::PostTask(id_, task)) {
       delete task;
       return false;
     }
-    queued_.insert(task);
+    queued_[next_number_++] = task;
     return true;
   }
 
@@ -41,40 +42,59 @@ class MainThread {
     shut_ = true;
   }
 
+  // Runs, in the order they were posted, the tasks that were queued and never
+  // run, then frees them: work already taken on is finished at the stop.  On
+  // the main thread, once its loop no longer runs tasks; posting is shut.
+  void RunUnrun() {
+    std::map<std::uint64_t, Task*> unrun;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      shut_ = true;
+      unrun.swap(queued_);
+    }
+    for (auto& [number, task] : unrun) {
+      task->Run();
+      delete task;
+    }
+  }
+
   // Frees the tasks that were queued and never released.  Only once the main
   // loop no longer runs tasks.
   void DropUnrun() {
     std::lock_guard<std::mutex> lock(mutex_);
     shut_ = true;
-    for (Task* task : queued_) delete task;
+    for (auto& [number, task] : queued_) delete task;
     queued_.clear();
   }
 
  private:
   class Task final : public Platform::ITask {
    public:
-    Task(MainThread* owner, std::function<void()> work) : owner_(owner), work_(std::move(work)) {}
+    Task(MainThread* owner, std::uint64_t number, std::function<void()> work)
+        : owner_(owner), number_(number), work_(std::move(work)) {}
     ~Task() = default;
     void Run() override { work_(); }
     void Release() override {
-      owner_->Forget(this);
+      owner_->Forget(number_);
       delete this;
     }
 
    private:
     MainThread* owner_;
+    std::uint64_t number_;
     std::function<void()> work_;
   };
 
-  void Forget(Task* task) {
+  void Forget(std::uint64_t number) {
     std::lock_guard<std::mutex> lock(mutex_);
-    queued_.erase(task);
+    queued_.erase(number);
   }
 
   Platform::ThreadId id_;
   std::mutex mutex_;
   bool shut_ = false;
-  std::set<Task*> queued_;
+  std::uint64_t next_number_ = 0;
+  std::map<std::uint64_t, Task*> queued_;  // by the order of posting
 };
 
 }  // namespace ferrowyn

@@ -15,6 +15,11 @@ namespace ferrowyn {
 // (Json::Value::getOffsetStart).
 std::optional<Json::Value> ParseJson(std::string_view text);
 
+// The value of a page's message, read strictly: exactly one JSON value with
+// nothing but white space around it; no comments, trailing commas or
+// byte-order mark.
+std::optional<Json::Value> ParseMessage(std::string_view text);
+
 }  // namespace ferrowyn
 
 #endif  // SHIMWELL_TOOLS_SERVICE_PAGE_JSON_H_

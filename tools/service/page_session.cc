@@ -147,7 +147,7 @@ void PageSession::Fail(const Json::Value& id, int code, const std::string& messa
 }
 
 void PageSession::Handle(const std::string& text) {
-  std::optional<Json::Value> message = ParseJson(text);
+  std::optional<Json::Value> message = ParseMessage(text);
   if (!message) return Fail(Json::Value(), kParseError, "parse error");
   if (!message->isObject())
     return Fail(Json::Value(), kInvalidRequest, "a message is a JSON object");

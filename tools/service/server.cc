@@ -17,7 +17,8 @@ class ServerImpl final : public Server {
  public:
   ServerImpl(const ServiceConfig& config, const hostsim::PluginExports& plugin,
              Platform::ThreadId main)
-      : state_(config, plugin, main, &ioc_), listener_(&ioc_, &state_) {}
+      : state_(config, plugin, main, &ioc_),
+        listener_(&ioc_, &state_, config.max_http_connections) {}
   ~ServerImpl() override { Stop(); }
 
   bool Listen(std::string* error) {
@@ -32,6 +33,9 @@ class ServerImpl final : public Server {
   void Stop() override {
     if (!thread_.joinable()) return;
     state_.Shut();
+    // The messages already taken are answered before the pages are told
+    // that the service goes away; those read from now on get an error.
+    state_.FinishTaken();
     net::post(ioc_, [this] {
       listener_.Close();
       state_.CloseAll();

@@ -82,6 +82,8 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
   }
   config.max_connections =
       NumberFromEnvironment("FERROWYN_MAX_CONNECTIONS", config.max_connections);
+  config.max_http_connections =
+      NumberFromEnvironment("FERROWYN_MAX_HTTP_CONNECTIONS", config.max_http_connections);
   config.idle_timeout = std::chrono::seconds(NumberFromEnvironment("FERROWYN_IDLE_SECONDS", 900));
   config.handshake_timeout =
       std::chrono::seconds(NumberFromEnvironment("FERROWYN_HANDSHAKE_SECONDS", 10));

@@ -20,6 +20,8 @@ struct ServiceConfig {
   std::filesystem::path web_dir;
   std::vector<std::string> extra_origins;
   std::size_t max_connections = 8;
+  // Plain HTTP connections (files, status, upgrade requests) at once.
+  std::size_t max_http_connections = 64;
   std::size_t max_message = 1 << 20;
   std::chrono::seconds handshake_timeout{10};
   std::chrono::seconds idle_timeout{900};

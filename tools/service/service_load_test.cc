@@ -6,6 +6,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "tools/service/service_test_page.h"
 
@@ -38,6 +42,22 @@ long ResidentKiB(const ChildProcess& process) {
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   }
   return -1;
+}
+
+// The CPU time a running program has used so far, in seconds.
+double CpuSeconds(const ChildProcess& process) {
+  std::ifstream stat("/proc/" + std::to_string(process.ProcessId()) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The fields after the parenthesised name: utime and stime are the 12th
+  // and 13th of them.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int i = 0; i < 11; ++i) fields >> field;
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Reads until the answer to each of `ids`, in that order, has come; any
@@ -283,10 +303,14 @@ TEST(ServiceFaultTest, LoneSurrogatesComeBackAsValidText) {
   EXPECT_EQ(service.process().Wait(kWait), 0);
 }
 
+// At the stop every busy page is told that the service goes away (1001),
+// after the answers to the calls taken: a result, or an error for those
+// taken as the service stopped; none is cut without a close frame.
 TEST(ServiceStopTest, ManySessionsMidCallEndInOrderAndTheServiceExits) {
-  RunningService service(Environment{{"FERROWYN_MAX_CONNECTIONS", "16"}});
+  constexpr int kPages = 40;
+  RunningService service(Environment{{"FERROWYN_MAX_CONNECTIONS", std::to_string(kPages)}});
   std::vector<std::unique_ptr<Page>> pages;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < kPages; ++i) {
     pages.push_back(std::make_unique<Page>(service.port()));
     ASSERT_EQ(pages.back()->Open(), 101);
     pages.back()->OpenSession();
@@ -300,11 +324,84 @@ TEST(ServiceStopTest, ManySessionsMidCallEndInOrderAndTheServiceExits) {
     while (std::optional<Json::Value> message = page->Next()) {
       if (!message->isMember("id")) continue;
       EXPECT_EQ((*message)["id"], expected++) << "answers stay in order, none twice";
-      EXPECT_TRUE((*message)["result"].asBool());
+      EXPECT_TRUE((*message)["result"].asBool() || (*message)["error"]["code"] == -32001)
+          << Compact(*message);
     }
-    EXPECT_NE(page->closed(), net::error::operation_aborted) << "the service ended the connection";
+    EXPECT_EQ(page->closed(), websocket::error::closed) << page->closed().message();
+    EXPECT_EQ(page->ws().reason().code, websocket::close_code::going_away);
   }
   EXPECT_EQ(service.process().Wait(kWait), 0);
+}
+
+// --- Connection limits.
+
+// Connections that connect and send nothing.
+std::vector<std::unique_ptr<tcp::socket>> SilentClients(net::io_context& ioc, int port, int count) {
+  const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"),
+                               static_cast<unsigned short>(port));
+  std::vector<std::unique_ptr<tcp::socket>> clients;
+  for (int i = 0; i < count; ++i) {
+    clients.push_back(std::make_unique<tcp::socket>(ioc));
+    clients.back()->connect(endpoint);
+  }
+  return clients;
+}
+
+// How many of `clients` the service has closed (a read would not block).
+std::size_t ClosedByService(std::vector<std::unique_ptr<tcp::socket>>& clients) {
+  std::size_t closed = 0;
+  for (auto& client : clients) {
+    client->non_blocking(true);
+    char byte = 0;
+    beast::error_code error;
+    client->read_some(net::buffer(&byte, 1), error);
+    if (error != net::error::would_block) ++closed;
+  }
+  return closed;
+}
+
+TEST(ServiceLimitTest, AnHttpFloodHoldsNoMoreThanTheLimitAndARealPageIsServed) {
+  constexpr int kLimit = 16;
+  constexpr int kFlood = 300;
+  RunningService service(Environment{{"FERROWYN_MAX_HTTP_CONNECTIONS", std::to_string(kLimit)}});
+  ASSERT_EQ(Page(service.port()).Open(), 101) << "the service runs";
+  net::io_context ioc;
+  auto flood = SilentClients(ioc, service.port(), kFlood);
+  // Accepted after the flood, the page takes the place of an idle connection.
+  Page page(service.port());
+  ASSERT_EQ(page.Open(), 101);
+  page.OpenSession();
+  EXPECT_TRUE(page.Result("host.selectView", Page::Params({{"view", 0}})).asBool());
+  // Held are at most the limit: the rest were closed as they were
+  // accepted, long before any time-out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::size_t closed = 0;
+  while ((closed = ClosedByService(flood)) < kFlood - kLimit &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_GE(closed, std::size_t{kFlood - kLimit}) << "of " << kFlood;
+  service.Stop(SIGTERM);
+}
+
+TEST(ServiceLimitTest, AcceptAtTheOpenFileLimitDoesNotSpin) {
+  // The launcher inherits a low open-file limit; the HTTP limit is above it.
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  RunningService service(Environment{{"FERROWYN_MAX_HTTP_CONNECTIONS", "1000"}});
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+  ASSERT_EQ(Page(service.port()).Open(), 101) << "the service runs";
+  net::io_context ioc;
+  auto flood = SilentClients(ioc, service.port(), 150);  // more than the launcher may open
+  const double cpu_before = CpuSeconds(service.process());
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const double used = CpuSeconds(service.process()) - cpu_before;
+  // Spinning on a failing accept takes the whole 2 s of a core.
+  EXPECT_LT(used, 0.5) << "the service used " << used << " s of CPU in 2 s";
+  service.Stop(SIGTERM);
 }
 
 // --- Time-outs.

@@ -63,6 +63,17 @@ TEST_F(ServiceTest, BadMessagesGetErrorAnswersAndTheConnectionStays) {
       {R"({"id": 2, "method": "session.open", "params": [1]})", -32602},
       {R"({"id": 3, "method": "session.open", "params": {}})", -32602},
       {R"({"id": 4, "method": "LoginDeviceEx", "params": {}})", -32001},
+      // Exactly one JSON value, white space around it allowed.
+      {" \r\n\t{\"id\": 5, \"method\": \"session.open\", \"params\": {}} \n", -32602},
+      {R"({"id": 6, "method": "session.open"} and more)", -32700},
+      {R"({"id": 7, "method": "session.open"}{"id": 8, "method": "session.open"})", -32700},
+      {R"({"id": 9, "method": "session.open",})", -32700},
+      {R"({"id": 10, "method": "session.open", "params": {"pageType": "web3.0",}})", -32700},
+      {R"([1, 2,])", -32700},
+      {R"({"id": 11, /* a comment */ "method": "session.open"})", -32700},
+      {"// a comment\n{\"id\": 12, \"method\": \"session.open\"}", -32700},
+      {"\xEF\xBB\xBF{\"id\": 13, \"method\": \"session.open\"}", -32700},
+      {R"({"id": 14, "method": "session.open", "params": {"x": NaN}})", -32700},
   };
   for (const Case& c : before_open) {
     page.SendText(c.message);
@@ -280,6 +291,67 @@ TEST(ServiceStopTest, CallsInFlightAreAnsweredOrTheConnectionClosesCleanly) {
   EXPECT_EQ(service.process().Wait(kWait), 0);
 }
 #endif
+
+// A port the socket cannot hold is refused, so that the launcher tries the
+// next one; cut to 16 bits it would be somebody else's port.  The launcher
+// is given a port 65536 above a free one: nothing may come to listen on the
+// free one (the launcher starts in well under the time watched).
+TEST(ServicePortTest, PortsOutsideTheRangeAreRefused) {
+  const int free_port = FreePort();
+  RunningService service({}, 65536 + free_port);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  bool listened = false;
+  while (!listened && std::chrono::steady_clock::now() < until) {
+    net::io_context ioc;
+    tcp::socket socket(ioc);
+    beast::error_code error;
+    socket.connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(free_port)),
+        error);
+    listened = !error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(listened) << "port " << 65536 + free_port << " was cut to " << free_port;
+  EXPECT_FALSE(service.process().Wait(std::chrono::milliseconds(0)))
+      << "the launcher waits, as when every port is taken";
+}
+
+// A request with a second Host or Origin is refused whichever of them
+// would be allowed.
+TEST_F(ServiceTest, RefusesRequestsWithTwoHostsOrTwoOrigins) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n";
+  const std::string own = "Origin: http://127.0.0.1:" + std::to_string(port()) + "\r\n";
+  const std::string upgrade =
+      "GET /plugin HTTP/1.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  const std::string status = "GET /status HTTP/1.1\r\n";
+  struct Case {
+    std::string request;
+    unsigned status;
+  };
+  const Case cases[] = {
+      {upgrade + host + own, 101},
+      {upgrade + host + host + own, 400},
+      {upgrade + host + "Host: evil.test\r\n" + own, 400},
+      {upgrade + host + own + own, 403},
+      {upgrade + host + own + "Origin: http://evil.test\r\n", 403},
+      {status + host + own, 200},
+      {status + host + own + own, 403},
+      {status + host + host, 400},
+  };
+  for (const Case& c : cases) {
+    net::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port())));
+    net::write(stream, net::buffer(c.request + "\r\n"));
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> response;
+    response.skip(c.status == 101);  // no body follows a switch
+    http::read_header(stream, buffer, response);
+    EXPECT_EQ(response.get().result_int(), c.status) << c.request;
+  }
+}
 
 TEST(ServiceHttpTest, ServesFilesAndRefusesPlainRequestsToTheSocket) {
   RunningService service;

@@ -58,7 +58,9 @@ inline Json::Value Parse(const std::string& text) {
 // The launcher with the service, in a temporary runtime and data directory.
 class RunningService {
  public:
-  explicit RunningService(const Wharfgate::Testing::Environment& extra = {}) : port_(FreePort()) {
+  // The launcher is given `port` when not 0, a free port otherwise.
+  explicit RunningService(const Wharfgate::Testing::Environment& extra = {}, int port = 0)
+      : port_(port != 0 ? port : FreePort()) {
     Wharfgate::Testing::Environment environment = {
         {"XDG_RUNTIME_DIR", dir_.path().string()},
         {"FERROWYN_DATA_DIR", (dir_.path() / "data").string()},

@@ -1,8 +1,30 @@
 #include "tools/service/shared_state.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include <json/value.h>
+
+#include "tools/common/compact_json.h"
+#include "tools/service/page_json.h"
+
 namespace ferrowyn {
+namespace {
+
+// The error answer to a call that came as the service stopped; nothing for
+// a text that is no call.
+std::optional<std::string> StoppingAnswer(const std::string& text) {
+  const std::optional<Json::Value> message = ParseMessage(text);
+  if (!message || !message->isObject() || !(*message)["id"].isInt()) return std::nullopt;
+  Json::Value answer(Json::objectValue);
+  answer["id"] = (*message)["id"];
+  answer["error"]["code"] = kSessionState;
+  answer["error"]["message"] = "the service is stopping";
+  return tools::CompactJson(answer);
+}
+
+}  // namespace
 
 // --- Network thread.
 
@@ -15,11 +37,20 @@ void SharedState::Upgrade(beast::tcp_stream stream, http::request<http::string_b
 }
 
 void SharedState::Opened(int id) {
-  if (!ToMain([this, id] { OpenSession(id); })) Closed(id);
+  if (!ToMain([this, id] { OpenSession(id); })) GoAway(id);
 }
 
 void SharedState::Received(int id, std::string text) {
-  if (!ToMain([this, id, text = std::move(text)] { HandleOnMain(id, text); })) Closed(id);
+  // Kept here too, to answer the call if the main thread takes no more work.
+  auto message = std::make_shared<const std::string>(std::move(text));
+  if (!ToMain([this, id, message] { HandleOnMain(id, *message); })) GoAway(id, *message);
+}
+
+void SharedState::GoAway(int id, const std::string& text) {
+  auto found = connections_.find(id);
+  if (found == connections_.end()) return;
+  if (std::optional<std::string> answer = StoppingAnswer(text)) found->second->Queue(*answer);
+  found->second->Close(websocket::close_code::going_away);
 }
 
 void SharedState::ReceivedEcho(int id, std::string text) {

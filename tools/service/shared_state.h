@@ -56,6 +56,9 @@ class SharedState {
   // --- Main thread.
   // Refuses further tasks to the main thread, for the stop.
   void Shut() { main_.Shut(); }
+  // Handles the page messages taken before the stop and not yet handled, so
+  // that each gets its answer.  Once the main loop no longer runs tasks.
+  void FinishTaken() { main_.RunUnrun(); }
   // Drops the connections, the tasks never run and the sessions (which
   // release their adapters here).  Once the network thread has ended and the
   // main loop no longer runs tasks.
@@ -63,6 +66,10 @@ class SharedState {
 
  private:
   bool ToMain(std::function<void()> work) { return main_.Post(std::move(work)); }
+  // Network thread, when the main thread takes no more work: the
+  // connection closes as going away, after an error answer to `text` when
+  // it is a call.
+  void GoAway(int id, const std::string& text = std::string());
   // To the network thread: a message for a connection, or the next read.
   void ToConnection(int id, std::function<void(WebSocketSession&)> work);
 

@@ -47,6 +47,9 @@ void WebSocketSession::OnRead(error_code error) {
   }
   std::string text = beast::buffers_to_string(buffer_.data());
   buffer_.consume(buffer_.size());
+  // A message that came after the close frame went out is not taken: the
+  // page knows from the close that it was not run, and no answer may follow.
+  if (close_sent_) return;
   switch (endpoint_) {
     case Endpoint::kPage:
       return state_->Received(id_, std::move(text));
