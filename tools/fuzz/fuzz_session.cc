@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -50,6 +51,22 @@ std::string FirstLine(const std::string& section, std::string* rest) {
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The host for the next input: the one in use, or a fresh one once it has
+// served its inputs.  It lives to the end of the process.
+FuzzHost& HostForInput() {
+  static const bool fresh_every_input = std::getenv("SHIMWELL_FUZZ_FRESH_HOST") != nullptr;
+  static std::unique_ptr<FuzzHost> host;
+  static int served = 0;
+  if (!host || fresh_every_input || served == kInputsPerHost) {
+    host.reset();  // the old plug-in objects go before the new ones come
+    host = std::make_unique<FuzzHost>();
+    served = 0;
+  }
+  ++served;
+  host->ClearReplies();
+  return *host;
 }
 
 }  // namespace
@@ -115,7 +132,7 @@ void FuzzHost::Inbound(const std::string& text) {
 void RunSession(const std::uint8_t* data, std::size_t size, Lead lead) {
   const std::vector<std::string> sections = SplitSections(data, size);
   std::vector<std::pair<std::string, std::string>> steps;  // (header, body) of calls and events
-  FuzzHost host;
+  FuzzHost& host = HostForInput();
   for (std::size_t i = 1; i < sections.size(); ++i) {
     std::string body;
     const std::string header = FirstLine(sections[i], &body);

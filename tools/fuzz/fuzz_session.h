@@ -44,6 +44,9 @@ class FuzzHost {
   FuzzHost& operator=(const FuzzHost&) = delete;
 
   void QueueReply(std::string reply) { replies_.push_back(std::move(reply)); }
+  // Drops the replies an input left unused, so that the next input starts
+  // with its own.
+  void ClearReplies() { replies_.clear(); }
 
   // The method the header line "NAME [NTH]" names; a header that names no
   // registration still picks one, by a hash of its bytes, so that every
@@ -74,7 +77,13 @@ enum class Lead {
   kInbound,  // an inbound event text, whole
 };
 
-// Runs one input through a fresh host.
+// Runs one input.  Starting a host and its plug-in costs far more than an
+// input, so one started host serves kInputsPerHost inputs in turn before a
+// fresh one replaces it; each input starts with no reply queued.  With the
+// environment variable SHIMWELL_FUZZ_FRESH_HOST set, every input gets a
+// fresh host, to tell a finding of one input from one that needs the state
+// earlier inputs left.
+constexpr int kInputsPerHost = 1000;
 void RunSession(const std::uint8_t* data, std::size_t size, Lead lead);
 
 }  // namespace fuzz
