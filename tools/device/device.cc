@@ -128,6 +128,7 @@ std::string Device::Handle(const std::string& request) {
   // they have the type a handler expects (see the accessors it uses).
   Json::Value params = value.get("params", Json::Value());
   current_method_ = handler->first;
+  request_bytes_ = request.size();
   Json::Value reply(Json::objectValue);
   reply["result"] = (this->*handler->second)(params);
   if (options_.faulty_replies) {
@@ -247,14 +248,20 @@ Json::Value Device::SwicthMultiWndNum(const Json::Value& p) {
   return true;
 }
 
-Json::Value Device::VoiceTalk(const Json::Value& p) {
-  if (!logged_in()) return false;
+bool Device::KeepSetting(const Json::Value& p) {
+  if (!RequestKeepable()) return false;
+  if (settings_.size() >= kMaxSettings && settings_.count(current_method_) == 0) return false;
   settings_[current_method_] = p;
   return true;
 }
 
+Json::Value Device::VoiceTalk(const Json::Value& p) {
+  if (!logged_in()) return false;
+  return KeepSetting(p);
+}
+
 Json::Value Device::DisplayMode(const Json::Value& p) {
-  settings_[current_method_] = p;
+  if (!KeepSetting(p)) return false;
   // Choosing the mode the picture is in already changes nothing to report.
   const int mode = Text(p, "mode") == "Original" ? 0 : 1;
   if (mode != mode_) ChangeMode(mode);
@@ -263,21 +270,17 @@ Json::Value Device::DisplayMode(const Json::Value& p) {
 
 Json::Value Device::CreateAIHeatMap(const Json::Value& p) {
   if (!logged_in() || Text(p, "beginTime").empty() || Text(p, "endTime").empty()) return 0;
-  settings_[current_method_] = p;
+  if (!KeepSetting(p)) return 0;
   return next_heat_map_++;
 }
 
 Json::Value Device::SetVolume(const Json::Value& p) {
   const int volume = Int(p, "volume");
   if (volume < 0 || volume > 100) return false;
-  settings_[current_method_] = p;
-  return true;
+  return KeepSetting(p);
 }
 
-Json::Value Device::Setting(const Json::Value& p) {
-  settings_[current_method_] = p;
-  return true;
-}
+Json::Value Device::Setting(const Json::Value& p) { return KeepSetting(p); }
 
 // --- Reading params whatever the page sent.
 

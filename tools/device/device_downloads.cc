@@ -1,5 +1,6 @@
 // Downloads: each request gets an id, its progress grows with time from 0
 // to 100, and the file is written into the data directory once it is done.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -23,10 +24,23 @@ bool IsFileDescription(const std::string& text) {
 
 }  // namespace
 
+bool Device::MakeRoomForDownload() {
+  if (downloads_.size() < kMaxDownloads) return true;
+  // The oldest is the one with the smallest id.
+  const auto done = std::find_if(downloads_.begin(), downloads_.end(), [](const auto& entry) {
+    return entry.second.finished || entry.second.failed;
+  });
+  if (done == downloads_.end()) return false;
+  downloads_.erase(done);
+  return true;
+}
+
 Json::Value Device::StartDownload(const std::string& description, const std::string& directory,
                                   const std::string& name) {
+  if (description.size() > kMaxDescriptionBytes) return 0u;
   std::optional<fs::path> folder = PagePath(directory, "downloads");
   if (!folder) return 0u;
+  if (!MakeRoomForDownload()) return 0u;
   const unsigned int id = next_download_++;
   const std::string file = name.empty() ? "download-" + std::to_string(id) + ".rec" : name;
   std::optional<fs::path> target = tools::ConfinePath(*folder, file);
