@@ -200,8 +200,7 @@ Json::Value Device::ConnectRealVideo(const Json::Value& p) {
   if (!logged_in() || Int(p, "channel") < 0) return -1;
   const int player = next_player_++;
   const int view = view_.current_view;
-  if (auto old = view_.players.find(view); old != view_.players.end())
-    player_started_.erase(old->second);
+  if (auto old = view_.players.find(view); old != view_.players.end()) StopPlayer(old->second);
   view_.players[view] = player;
   player_started_[player] = options_.clock();
   player_channels_[player] = Int(p, "channel");
@@ -210,6 +209,11 @@ Json::Value Device::ConnectRealVideo(const Json::Value& p) {
   report.append(kPlaying);
   notices_.push_back({Notice::Kind::kPlayerState, "", report});
   return player;
+}
+
+void Device::StopPlayer(int player) {
+  player_started_.erase(player);
+  player_channels_.erase(player);
 }
 
 Json::Value Device::GetPlayTime(const Json::Value&) {
@@ -238,7 +242,7 @@ Json::Value Device::SwicthMultiWndNum(const Json::Value& p) {
   // Players of views that no longer exist stop.
   for (auto it = view_.players.begin(); it != view_.players.end();) {
     if (it->first >= num) {
-      player_started_.erase(it->second);
+      StopPlayer(it->second);
       it = view_.players.erase(it);
     } else {
       ++it;

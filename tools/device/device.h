@@ -125,6 +125,8 @@ class Device {
   Json::Value LogoutDevice(const Json::Value& p);
   Json::Value ConnectRealVideo(const Json::Value& p);
   Json::Value GetPlayTime(const Json::Value& p);
+  // Forgets a player that no view shows any more.
+  void StopPlayer(int player);
   Json::Value SetFullscreen(const Json::Value& p);
   Json::Value SwicthMultiWndNum(const Json::Value& p);
   Json::Value VoiceTalk(const Json::Value& p);
