@@ -75,12 +75,16 @@ void Registrations::MethodRegistered(const char* name, const std::vector<std::st
   if (name == nullptr) return;
   std::size_t nth = 0;
   for (const MethodRef& method : methods) nth += method.name == name ? 1u : 0u;
-  methods.push_back({name, nth});
+  methods.push_back({name, nth, nullptr});
 }
 
 FuzzHost::FuzzHost() : host_(InProcessExports(), &registrations_) {
   host_.context()->SendRequest = fastdelegate::MakeDelegate<&FuzzHost::Answer>(this);
   host_.Start();
+  // Every input calls methods: finding them by name each time would cost
+  // more than many of the calls.
+  for (MethodRef& method : registrations_.methods)
+    method.object = host_.FindMethod(method.name, method.nth);
 }
 
 const char* FuzzHost::Answer(const char* /*request*/) {
@@ -107,7 +111,9 @@ const MethodRef& FuzzHost::Resolve(const std::string& header) const {
 }
 
 void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_text) {
-  Foundation::IComInterface* object = host_.FindMethod(method.name, method.nth);
+  // A method registered after the start is looked up when called.
+  Foundation::IComInterface* object =
+      method.object != nullptr ? method.object : host_.FindMethod(method.name, method.nth);
   if (object == nullptr) return;
   const Foundation::ReplyDelegate reply = fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this);
   const std::optional<std::string> what = hostsim::CatchHostException([&] {

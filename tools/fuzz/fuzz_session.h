@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/com_interface.h"
 #include "tools/fuzz/sections.h"
 #include "tools/hostsim/host.h"
 #include "tools/hostsim/host_observer.h"
@@ -27,6 +28,9 @@ namespace fuzz {
 struct MethodRef {
   std::string name;
   std::size_t nth;
+  // The method object, looked up once the host has started; null for a
+  // registration made later.
+  Foundation::IComInterface* object = nullptr;
 };
 
 // Collects the page methods the plug-in registers and ignores the rest.
