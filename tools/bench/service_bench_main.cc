@@ -7,6 +7,8 @@
 // simulated device and back) against the service's bare echo on the same
 // server stack, over one connection and over eight, interleaved
 // repetitions, medians of each run's calls per second, p50 and p99.
+// Stored shapes: one page's trivial call before and after it stored as many
+// analysis shapes as the device keeps.
 // Memory: the process's resident memory idle, with one open page session
 // and with fifty.  Every run is bounded in calls and in time, and a watchdog
 // ends the launcher when the whole takes too long.
@@ -237,6 +239,44 @@ void RoundTripLines(int port, Json::Value* lines) {
   }
 }
 
+// The trivial call's rate on one page, before and after the page filled the
+// device with as many analysis shapes of as much data as it keeps: what the
+// service does after each message must not grow with what is stored.
+void StoredShapesLines(int port, Json::Value* lines) {
+  const int calls = static_cast<int>(Setting("E2E_CALLS", 4000));
+  const int repetitions = static_cast<int>(Setting("E2E_REPETITIONS", 5));
+  Client page(port, "/plugin");
+  page.OpenSession();
+  auto rate = [&] {
+    const int per_run = std::max(1, calls / repetitions);
+    std::vector<double> rates;
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+      const Clock::time_point start = Clock::now();
+      for (int call = 0; call < per_run; ++call) page.Call(kMethod, kParams);
+      rates.push_back(static_cast<double>(per_run) /
+                      std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return Median(rates);
+  };
+  const double before = rate();
+  page.Call("EnableVideoAnalyseModule", R"({"flag": true})");
+  // Shapes of about 48 KiB each, up to the device's count of 128.
+  const std::string data = tools::CompactJson(Json::Value(
+      R"({"Rect": [[10, 20], [300, 200]], "Note": ")" + std::string(48 * 1024, 'n') + "\"}"));
+  const std::string shape = R"({"winID": 0, "eventName": "Cross", "shapeType": "Rect",)"
+                            R"( "makedName": "Rect", "param": "", "data": )" +
+                            data + "}";
+  int stored = 0;
+  for (int i = 0; i < 128; ++i) {
+    const Json::Value answer = page.Call("CreateMainVideoAnalyseShape", shape);
+    stored += answer["result"].isInt() && answer["result"].asInt() > 0 ? 1 : 0;
+  }
+  if (stored == 0) throw std::runtime_error("no analysis shape was stored");
+  const double after = rate();
+  // Goal: a trivial call keeps at least 80% of its rate.
+  (*lines)["stored_shapes/calls_per_s"] = Line(after, before, "1/s", 0.8, true);
+}
+
 // Resident memory idle and per open page session, with one and fifty.
 void MemoryLines(ServiceProcess& service, Json::Value* lines) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -279,6 +319,7 @@ int main(int argc, char** argv) {
     const bench::Watchdog watchdog(std::chrono::seconds(bench::Setting("E2E_TOTAL_SECONDS", 300)),
                                    [&service] { service.Kill(); });
     bench::RoundTripLines(service.port(), &lines);
+    bench::StoredShapesLines(service.port(), &lines);
     std::ofstream out(argv[2]);
     out << Json::StyledWriter().write(lines);
     return out ? 0 : 1;

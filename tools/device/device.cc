@@ -135,6 +135,7 @@ std::string Device::Handle(const std::string& request) {
   // they have the type a handler expects (see the accessors it uses).
   Json::Value params = value.get("params", Json::Value());
   current_method_ = handler->first;
+  request_bytes_ = request.size();
   Json::Value reply(Json::objectValue);
   reply["result"] = (this->*handler->second)(params);
   if (options_.faulty_replies) {
@@ -206,8 +207,7 @@ Json::Value Device::ConnectRealVideo(const Json::Value& p) {
   if (!logged_in() || Int(p, "channel") < 0) return -1;
   const int player = next_player_++;
   const int view = view_.current_view;
-  if (auto old = view_.players.find(view); old != view_.players.end())
-    player_started_.erase(old->second);
+  if (auto old = view_.players.find(view); old != view_.players.end()) StopPlayer(old->second);
   view_.players[view] = player;
   player_started_[player] = options_.clock();
   player_channels_[player] = Int(p, "channel");
@@ -216,6 +216,11 @@ Json::Value Device::ConnectRealVideo(const Json::Value& p) {
   report.append(kPlaying);
   notices_.push_back({Notice::Kind::kPlayerState, "", report});
   return player;
+}
+
+void Device::StopPlayer(int player) {
+  player_started_.erase(player);
+  player_channels_.erase(player);
 }
 
 Json::Value Device::GetPlayTime(const Json::Value&) {
@@ -244,7 +249,7 @@ Json::Value Device::SwicthMultiWndNum(const Json::Value& p) {
   // Players of views that no longer exist stop.
   for (auto it = view_.players.begin(); it != view_.players.end();) {
     if (it->first >= num) {
-      player_started_.erase(it->second);
+      StopPlayer(it->second);
       it = view_.players.erase(it);
     } else {
       ++it;
@@ -254,14 +259,20 @@ Json::Value Device::SwicthMultiWndNum(const Json::Value& p) {
   return true;
 }
 
-Json::Value Device::VoiceTalk(const Json::Value& p) {
-  if (!logged_in()) return false;
+bool Device::KeepSetting(const Json::Value& p) {
+  if (!RequestKeepable()) return false;
+  if (settings_.size() >= kMaxSettings && settings_.count(current_method_) == 0) return false;
   settings_[current_method_] = p;
   return true;
 }
 
+Json::Value Device::VoiceTalk(const Json::Value& p) {
+  if (!logged_in()) return false;
+  return KeepSetting(p);
+}
+
 Json::Value Device::DisplayMode(const Json::Value& p) {
-  settings_[current_method_] = p;
+  if (!KeepSetting(p)) return false;
   // Choosing the mode the picture is in already changes nothing to report.
   const int mode = Text(p, "mode") == "Original" ? 0 : 1;
   if (mode != mode_) ChangeMode(mode);
@@ -270,21 +281,17 @@ Json::Value Device::DisplayMode(const Json::Value& p) {
 
 Json::Value Device::CreateAIHeatMap(const Json::Value& p) {
   if (!logged_in() || Text(p, "beginTime").empty() || Text(p, "endTime").empty()) return 0;
-  settings_[current_method_] = p;
+  if (!KeepSetting(p)) return 0;
   return next_heat_map_++;
 }
 
 Json::Value Device::SetVolume(const Json::Value& p) {
   const int volume = Int(p, "volume");
   if (volume < 0 || volume > 100) return false;
-  settings_[current_method_] = p;
-  return true;
+  return KeepSetting(p);
 }
 
-Json::Value Device::Setting(const Json::Value& p) {
-  settings_[current_method_] = p;
-  return true;
-}
+Json::Value Device::Setting(const Json::Value& p) { return KeepSetting(p); }
 
 // --- Reading params whatever the page sent.
 

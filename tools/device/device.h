@@ -11,6 +11,8 @@
 #define SHIMWELL_TOOLS_DEVICE_DEVICE_H_
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,6 +35,24 @@ constexpr char kPassword[] = "admin";
 constexpr int kWrongPassword = -1;
 constexpr int kUnknownUser = -2;
 constexpr int kUnreachable = -3;
+
+// What one session may keep, so that a page cannot grow the device without
+// bound.  A request beyond a bound is refused with the method's failure
+// value and changes nothing.
+// Downloads kept; when full, the oldest finished or failed one makes room.
+constexpr std::size_t kMaxDownloads = 64;
+// The bytes of one download's description (a record search's file info).
+constexpr std::size_t kMaxDescriptionBytes = 64 * 1024;
+constexpr std::size_t kMaxContainers = 16;
+// Analysis shapes, main and sub, over all containers.
+constexpr std::size_t kMaxShapes = 128;
+// The bytes of a request whose params are kept: a shape with its data, a
+// shape's or container's attribute, a setting.
+constexpr std::size_t kMaxKeptRequestBytes = 64 * 1024;
+// Storage paths by type, and settings (those a configuration file imports
+// included).
+constexpr std::size_t kMaxStoragePaths = 16;
+constexpr std::size_t kMaxSettings = 256;
 
 struct Notice {
   enum class Kind {
@@ -87,6 +107,9 @@ class Device {
   bool logged_in() const { return login_handle_ > 0; }
   unsigned int device_id() const { return logged_in() ? 1u : 0u; }
   const std::filesystem::path& data_dir() const { return options_.data_dir; }
+  // Changes whenever what AnalysisDisplay gives may have changed, so that a
+  // caller can tell without building it.
+  std::uint64_t analysis_version() const { return analysis_version_; }
   // The analysis display as a view draws it: {"enabled": whether a container
   // is enabled, "shapes": {number: {"view", "main", "shapeType",
   // "markedName", "data", "shown", "selected", "color"}}}.
@@ -107,6 +130,8 @@ class Device {
   Json::Value LogoutDevice(const Json::Value& p);
   Json::Value ConnectRealVideo(const Json::Value& p);
   Json::Value GetPlayTime(const Json::Value& p);
+  // Forgets a player that no view shows any more.
+  void StopPlayer(int player);
   Json::Value SetFullscreen(const Json::Value& p);
   Json::Value SwicthMultiWndNum(const Json::Value& p);
   Json::Value VoiceTalk(const Json::Value& p);
@@ -164,6 +189,14 @@ class Device {
     std::map<int, Shape> shapes;
   };
 
+  // Keeps the params of a setting method; false when they are beyond the
+  // bounds.
+  bool KeepSetting(const Json::Value& p);
+  bool RequestKeepable() const { return request_bytes_ <= kMaxKeptRequestBytes; }
+  // Room for one more download: false when every kept one is in progress.
+  bool MakeRoomForDownload();
+  bool RoomForShape() const { return RequestKeepable() && ShapeCount() < kMaxShapes; }
+  std::size_t ShapeCount() const;
   // The path inside the data directory, or nothing when the page's path
   // escapes it.  `folder` is used for an empty path.
   std::optional<std::filesystem::path> PagePath(const std::string& page_path,
@@ -198,8 +231,9 @@ class Device {
   void Abandon(Download& download);
 
   DeviceOptions options_;
-  std::string current_method_;    // the method being answered
-  std::size_t replies_sent_ = 0;  // for faulty_replies
+  std::string current_method_;     // the method being answered
+  std::size_t request_bytes_ = 0;  // the size of the request being answered
+  std::size_t replies_sent_ = 0;   // for faulty_replies
   std::vector<Notice> notices_;
   ViewState view_;
   int mode_ = 0;  // 0: the original picture, 1: a corrected one
@@ -219,6 +253,7 @@ class Device {
   int next_shape_ = 1;
   int next_heat_map_ = 1;
   std::map<std::string, Container> containers_;
+  std::uint64_t analysis_version_ = 0;
 };
 
 }  // namespace device

@@ -61,7 +61,15 @@ Device::Shape* Device::FindShape(const Json::Value& params) {
   return shape == container->shapes.end() ? nullptr : &shape->second;
 }
 
+std::size_t Device::ShapeCount() const {
+  std::size_t count = 0;
+  for (const auto& entry : containers_) count += entry.second.shapes.size();
+  return count;
+}
+
 Json::Value Device::CreateVideoAnalyseContainer(const Json::Value&) {
+  if (containers_.size() >= kMaxContainers) return "";
+  ++analysis_version_;
   const std::string id = std::to_string(next_container_++);
   containers_[id] = Container();
   return id;
@@ -73,14 +81,16 @@ Json::Value Device::EnableVideoAnalyseContainer(const Json::Value& p) {
 
 Json::Value Device::SetContainerAttribute(const Json::Value& p) {
   Container* container = FindContainer(p);
-  if (container == nullptr) return false;
+  if (container == nullptr || !RequestKeepable()) return false;
+  ++analysis_version_;
   container->attributes[current_method_] = p;
   return true;
 }
 
 Json::Value Device::CreateMainVideoAnalyseShape(const Json::Value& p) {
   Container* container = FindContainer(p);
-  if (container == nullptr) return "0";
+  if (container == nullptr || !RoomForShape()) return "0";
+  ++analysis_version_;
   Shape shape;
   shape.created = p;
   shape.created["data"] = ParseObject(Text(p, "data"));
@@ -99,13 +109,14 @@ Json::Value Device::CreateMainVideoAnalyseShape(const Json::Value& p) {
 
 Json::Value Device::AddSubVideoAnalyseShape(const Json::Value& p) {
   Container* container = FindContainer(p);
-  if (container == nullptr) return "0";
+  if (container == nullptr || !RoomForShape()) return "0";
   const int main = ShapeNumber(Text(p, "mainShapeID"));
   auto found = container->shapes.find(main);
   if (found == container->shapes.end() || found->second.main_shape != 0) return "0";
   Shape shape;
   shape.created = p;
   shape.created["data"] = ParseObject(Text(p, "data"));
+  ++analysis_version_;
   shape.main_shape = main;
   shape.view = found->second.view;
   const int number = next_shape_++;
@@ -132,6 +143,7 @@ Json::Value Device::DeleteVideoAnalyseShape(const Json::Value& p) {
   Container* container = FindContainer(p);
   const int number = ShapeNumber(Text(p, "shapeID"));
   if (container == nullptr || container->shapes.count(number) == 0) return false;
+  ++analysis_version_;
   const Json::Value created = container->shapes[number].created;
   // A main shape takes its sub-shapes with it.
   for (auto it = container->shapes.begin(); it != container->shapes.end();) {
@@ -151,13 +163,15 @@ Json::Value Device::DeleteVideoAnalyseShape(const Json::Value& p) {
 Json::Value Device::DeleteAllVideoAnalyseShape(const Json::Value& p) {
   Container* container = FindContainer(p);
   if (container == nullptr) return false;
+  ++analysis_version_;
   container->shapes.clear();
   return true;
 }
 
 Json::Value Device::SetShapeAttribute(const Json::Value& p) {
   Shape* shape = FindShape(p);
-  if (shape == nullptr) return false;
+  if (shape == nullptr || !RequestKeepable()) return false;
+  ++analysis_version_;
   shape->attributes[current_method_] = p;
   return true;
 }

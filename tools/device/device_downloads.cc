@@ -1,5 +1,6 @@
 // Downloads: each request gets an id, its progress grows with time from 0
 // to 100, and the file is written into the data directory once it is done.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -22,12 +23,25 @@ bool IsFileDescription(const std::string& text) {
 
 }  // namespace
 
+bool Device::MakeRoomForDownload() {
+  if (downloads_.size() < kMaxDownloads) return true;
+  // The oldest is the one with the smallest id.
+  const auto done = std::find_if(downloads_.begin(), downloads_.end(), [](const auto& entry) {
+    return entry.second.finished || entry.second.failed;
+  });
+  if (done == downloads_.end()) return false;
+  downloads_.erase(done);
+  return true;
+}
+
 Json::Value Device::StartDownload(const std::string& description, const std::string& directory,
                                   const std::string& name) {
+  if (description.size() > kMaxDescriptionBytes) return 0u;
   std::optional<fs::path> folder = PagePath(directory, "downloads");
   if (!folder) return 0u;
   std::optional<fs::path> target = tools::ConfinePath(*folder, name);
   if (!target || tools::LastPathPart(name) != name) return 0u;  // a name, not a path
+  if (!MakeRoomForDownload()) return 0u;
   const unsigned int id = next_download_;
   Download download;
   download.start = options_.clock();

@@ -208,8 +208,10 @@ Json::Value Device::GetStoragePath(const Json::Value& p) {
 Json::Value Device::SetStoragePath(const Json::Value& p) {
   std::optional<fs::path> path = PagePath(Text(p, "path"), "");
   if (!path) return false;
+  const int type = Int(p, "type");
+  if (storage_paths_.size() >= kMaxStoragePaths && storage_paths_.count(type) == 0) return false;
   if (!tools::MakeFoldersBeneath(options_.data_dir, *path)) return false;
-  storage_paths_[Int(p, "type")] = path->string();
+  storage_paths_[type] = path->string();
   return true;
 }
 
@@ -222,8 +224,13 @@ Json::Value Device::ImportConfigFile(const Json::Value& p) {
   Json::Value config;
   std::ifstream in(*path, std::ios::binary);
   Json::CharReaderBuilder builder;
-  const bool success =
-      in && Json::parseFromStream(builder, in, &config, nullptr) && config.isObject();
+  bool success = in && Json::parseFromStream(builder, in, &config, nullptr) && config.isObject();
+  if (success) {
+    std::size_t count = settings_.size();
+    for (const std::string& name : config.getMemberNames())
+      count += settings_.count(name) == 0 ? 1u : 0u;
+    success = count <= kMaxSettings;
+  }
   if (success) {
     for (const std::string& name : config.getMemberNames()) settings_[name] = config[name];
   }

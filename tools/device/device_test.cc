@@ -347,6 +347,73 @@ TEST_F(DeviceTest, AnalysisDisplayShowsEachShapeOnItsViewWithItsState) {
   EXPECT_TRUE(device_->AnalysisDisplay()["shapes"].empty());
 }
 
+// What a session keeps is bounded: past a bound a request gets its method's
+// failure value, and what was kept before still works.
+TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
+  const std::string big(kMaxKeptRequestBytes, 'x');
+  const std::string big_description =
+      R"({"file": ")" + std::string(kMaxDescriptionBytes, 'x') + "\"}";
+  EXPECT_EQ(Call("DownloadByFile", Params({{"fileInfo", big_description}})).asUInt(), 0u)
+      << "a description beyond its bound";
+  EXPECT_FALSE(Call("ShowToolbar", Params({{"flag", big}})).asBool())
+      << "a setting beyond its bound";
+
+  // Downloads: when every kept one is in progress the next is refused; a
+  // finished one makes room.
+  const Json::Value download = Params({{"fileInfo", R"({"file": "a"})"}});
+  unsigned first = 0;
+  for (std::size_t i = 0; i < kMaxDownloads; ++i) {
+    const unsigned id = Call("DownloadByFile", download).asUInt();
+    ASSERT_GT(id, 0u);
+    if (i == 0) first = id;
+  }
+  EXPECT_EQ(Call("DownloadByFile", download).asUInt(), 0u);
+  now_ += milliseconds(1000);
+  EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", first}})).asInt(), 100);
+  EXPECT_GT(Call("DownloadByFile", download).asUInt(), 0u);
+  EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", first}})).asInt(), -1)
+      << "the finished download made room";
+
+  // Containers and shapes.
+  std::string container;
+  for (std::size_t i = 0; i < kMaxContainers; ++i) {
+    container = Call("CreateVideoAnalyseContainer").asString();
+    ASSERT_FALSE(container.empty());
+  }
+  EXPECT_EQ(Call("CreateVideoAnalyseContainer").asString(), "");
+  const Json::Value shape = Params({{"containerID", container}, {"data", R"({"Rect": [1, 2]})"}});
+  Json::Value big_shape = shape;
+  big_shape["data"] = R"({"Rect": ")" + big + "\"}";
+  EXPECT_EQ(Call("CreateMainVideoAnalyseShape", big_shape).asString(), "0");
+  std::string main;
+  for (std::size_t i = 0; i < kMaxShapes; ++i) {
+    main = Call("CreateMainVideoAnalyseShape", shape).asString();
+    ASSERT_NE(main, "0");
+  }
+  EXPECT_EQ(Call("CreateMainVideoAnalyseShape", shape).asString(), "0");
+  EXPECT_EQ(Call("AddSubVideoAnalyseShape",
+                 Params({{"containerID", container}, {"mainShapeID", main}, {"data", "{}"}}))
+                .asString(),
+            "0");
+  EXPECT_FALSE(Call("SetVideoAnalyseShapeColor",
+                    Params({{"containerID", container}, {"shapeID", main}, {"red", big}}))
+                   .asBool());
+  EXPECT_TRUE(
+      Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}}))
+          .asBool());
+  EXPECT_NE(Call("CreateMainVideoAnalyseShape", shape).asString(), "0")
+      << "a deleted shape made room";
+
+  // Storage paths by type.
+  for (std::size_t type = 0; type < kMaxStoragePaths; ++type) {
+    ASSERT_TRUE(
+        Call("SetStoragePath", Params({{"type", static_cast<int>(type)}, {"path", "p"}})).asBool());
+  }
+  EXPECT_FALSE(Call("SetStoragePath", Params({{"type", 999}, {"path", "p"}})).asBool());
+  EXPECT_TRUE(Call("SetStoragePath", Params({{"type", 0}, {"path", "q"}})).asBool())
+      << "a kept type can change";
+}
+
 TEST_F(DeviceTest, MalformedRequestsGetTheEmptyReply) {
   for (const char* request :
        {"", "not json", "[1]", R"({"method": 5})", R"({"method": "NoSuchMethod"})"}) {

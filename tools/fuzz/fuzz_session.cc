@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -52,18 +53,38 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+// The host for the next input: the one in use, or a fresh one once it has
+// served its inputs.  It lives to the end of the process.
+FuzzHost& HostForInput() {
+  static const bool fresh_every_input = std::getenv("SHIMWELL_FUZZ_FRESH_HOST") != nullptr;
+  static std::unique_ptr<FuzzHost> host;
+  static int served = 0;
+  if (!host || fresh_every_input || served == kInputsPerHost) {
+    host.reset();  // the old plug-in objects go before the new ones come
+    host = std::make_unique<FuzzHost>();
+    served = 0;
+  }
+  ++served;
+  host->ClearReplies();
+  return *host;
+}
+
 }  // namespace
 
 void Registrations::MethodRegistered(const char* name, const std::vector<std::string>* /*params*/) {
   if (name == nullptr) return;
   std::size_t nth = 0;
   for (const MethodRef& method : methods) nth += method.name == name ? 1u : 0u;
-  methods.push_back({name, nth});
+  methods.push_back({name, nth, nullptr});
 }
 
 FuzzHost::FuzzHost() : host_(InProcessExports(), &registrations_) {
   host_.context()->SendRequest = fastdelegate::MakeDelegate<&FuzzHost::Answer>(this);
   host_.Start();
+  // Every input calls methods: finding them by name each time would cost
+  // more than many of the calls.
+  for (MethodRef& method : registrations_.methods)
+    method.object = host_.FindMethod(method.name, method.nth);
 }
 
 const char* FuzzHost::Answer(const char* /*request*/) {
@@ -90,7 +111,9 @@ const MethodRef& FuzzHost::Resolve(const std::string& header) const {
 }
 
 void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_text) {
-  Foundation::IComInterface* object = host_.FindMethod(method.name, method.nth);
+  // A method registered after the start is looked up when called.
+  Foundation::IComInterface* object =
+      method.object != nullptr ? method.object : host_.FindMethod(method.name, method.nth);
   if (object == nullptr) return;
   const Foundation::ReplyDelegate reply = fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this);
   const std::optional<std::string> what = hostsim::CatchHostException([&] {
@@ -115,7 +138,7 @@ void FuzzHost::Inbound(const std::string& text) {
 void RunSession(const std::uint8_t* data, std::size_t size, Lead lead) {
   const std::vector<std::string> sections = SplitSections(data, size);
   std::vector<std::pair<std::string, std::string>> steps;  // (header, body) of calls and events
-  FuzzHost host;
+  FuzzHost& host = HostForInput();
   for (std::size_t i = 1; i < sections.size(); ++i) {
     std::string body;
     const std::string header = FirstLine(sections[i], &body);

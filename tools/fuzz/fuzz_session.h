@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/com_interface.h"
 #include "tools/fuzz/sections.h"
 #include "tools/hostsim/host.h"
 #include "tools/hostsim/host_observer.h"
@@ -27,6 +28,9 @@ namespace fuzz {
 struct MethodRef {
   std::string name;
   std::size_t nth;
+  // The method object, looked up once the host has started; null for a
+  // registration made later.
+  Foundation::IComInterface* object = nullptr;
 };
 
 // Collects the page methods the plug-in registers and ignores the rest.
@@ -44,6 +48,9 @@ class FuzzHost {
   FuzzHost& operator=(const FuzzHost&) = delete;
 
   void QueueReply(std::string reply) { replies_.push_back(std::move(reply)); }
+  // Drops the replies an input left unused, so that the next input starts
+  // with its own.
+  void ClearReplies() { replies_.clear(); }
 
   // The method the header line "NAME [NTH]" names; a header that names no
   // registration still picks one, by a hash of its bytes, so that every
@@ -74,7 +81,13 @@ enum class Lead {
   kInbound,  // an inbound event text, whole
 };
 
-// Runs one input through a fresh host.
+// Runs one input.  Starting a host and its plug-in costs far more than an
+// input, so one started host serves kInputsPerHost inputs in turn before a
+// fresh one replaces it; each input starts with no reply queued.  With the
+// environment variable SHIMWELL_FUZZ_FRESH_HOST set, every input gets a
+// fresh host, to tell a finding of one input from one that needs the state
+// earlier inputs left.
+constexpr int kInputsPerHost = 1000;
 void RunSession(const std::uint8_t* data, std::size_t size, Lead lead);
 
 }  // namespace fuzz

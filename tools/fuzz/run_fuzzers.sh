@@ -13,19 +13,27 @@ here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t targets <"$build/fuzz_targets.txt"
 
 failed=()
-printf '%-12s %12s %8s\n' target executions seconds
+printf '%-12s %12s %8s %10s\n' target executions seconds inputs/s
 for target in "${targets[@]}"; do
   work=$build/fuzz-work/$target
   mkdir -p "$work/corpus" "$work/artifacts"
   seeds=("$here/corpus/$target")
   [ -d "$here/regressions/$target" ] && seeds+=("$here/regressions/$target")
+  # page_call and inbound keep one started host across inputs, whose state
+  # grows as inputs change it; libFuzzer would take that growth for a leak
+  # and search the whole heap after nearly every input.  Their leaks are
+  # still found: LeakSanitizer checks the heap when the process ends.
+  options=()
+  case $target in page_call | inbound) options+=(-detect_leaks=0) ;; esac
   status=0
-  "$build/bin/${target}_fuzzer" "$work/corpus" "${seeds[@]}" \
+  "$build/bin/${target}_fuzzer" "$work/corpus" "${seeds[@]}" "${options[@]}" \
     -max_total_time="$seconds" -timeout=10 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" >"$work/log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
   took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$work/log" | tail -1)
-  printf '%-12s %12s %8s\n' "$target" "${runs:-?}" "${took:-?}"
+  rate=?
+  [ -n "$runs" ] && [ -n "$took" ] && [ "$took" -gt 0 ] && rate=$((runs / took))
+  printf '%-12s %12s %8s %10s\n' "$target" "${runs:-?}" "${took:-?}" "$rate"
   if [ "$status" -ne 0 ]; then
     failed+=("$target")
     echo "--- $target failed (status $status); the end of $work/log:" >&2

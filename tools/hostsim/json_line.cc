@@ -158,7 +158,7 @@ JsonLine& JsonLine::Value(const Json::Value& value) {
 std::string WriteJsonLine(const Json::Value& value) { return JsonLine().Value(value).text(); }
 
 double ShortestDecimal(float value) {
-  if (!std::isfinite(value)) return value;
+  if (!std::isfinite(value)) return static_cast<double>(value);
   return std::strtod(ShortestReal(value, 9).c_str(), nullptr);
 }
 

@@ -278,7 +278,7 @@ void PageSession::Settle() {
     }
   }
   if (!opened_ || !ViewInputsChanged()) return;
-  const std::string state = tools::CompactJson(ViewState(seen_device_view_->analysis));
+  const std::string state = tools::CompactJson(ViewState());
   if (state != last_view_state_) {
     last_view_state_ = state;
     send_(state);
@@ -286,15 +286,18 @@ void PageSession::Settle() {
 }
 
 bool PageSession::ViewInputsChanged() {
-  DeviceView now{device_.view(), device_.logged_in(), device_.AnalysisDisplay()};
-  const bool changed =
-      drawn_.TakeDrawn() || !seen_device_view_ || now.view != seen_device_view_->view ||
-      now.logged_in != seen_device_view_->logged_in || now.analysis != seen_device_view_->analysis;
+  DeviceView now{device_.view(), device_.logged_in(), device_.analysis_version()};
+  const bool analysis_changed =
+      !seen_device_view_ || now.analysis_version != seen_device_view_->analysis_version;
+  if (analysis_changed) analysis_ = device_.AnalysisDisplay();
+  const bool changed = drawn_.TakeDrawn() || analysis_changed ||
+                       now.view != seen_device_view_->view ||
+                       now.logged_in != seen_device_view_->logged_in;
   seen_device_view_ = std::move(now);
   return changed;
 }
 
-Json::Value PageSession::ViewState(const Json::Value& analysis) const {
+Json::Value PageSession::ViewState() const {
   const device::ViewState& view = device_.view();
   Json::Value state(Json::objectValue);
   state["split"] = view.split;
@@ -307,7 +310,7 @@ Json::Value PageSession::ViewState(const Json::Value& analysis) const {
   state["shapes"] = drawn_.shapes();
   state["clipRegion"] = drawn_.shapes().get("clipShape", Json::Value());
   state["clipView"] = drawn_.clip_view();
-  state["analysis"] = analysis;
+  state["analysis"] = analysis_;
   Json::Value message(Json::objectValue);
   message["viewState"] = state;
   return message;

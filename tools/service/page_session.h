@@ -5,6 +5,7 @@
 #ifndef SHIMWELL_TOOLS_SERVICE_PAGE_SESSION_H_
 #define SHIMWELL_TOOLS_SERVICE_PAGE_SESSION_H_
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,7 +67,7 @@ class PageSession final : public hostsim::HostObserver {
   void SyncAnswers();
   // Whether anything the view state is made of changed since the last look.
   bool ViewInputsChanged();
-  Json::Value ViewState(const Json::Value& analysis) const;
+  Json::Value ViewState() const;
   Json::Value Methods() const;
 
   Send send_;
@@ -84,13 +85,16 @@ class PageSession final : public hostsim::HostObserver {
   std::vector<std::pair<std::string, std::vector<std::string>>> registered_;  // name, param names
   DrawnView drawn_;
   // The device's part of the view state as last seen; the state is made and
-  // compared only after it or the drawing changed.
+  // compared only after it or the drawing changed.  The analysis display is
+  // known by its version, so that looking costs nothing however many shapes
+  // the device keeps; it is built again only when the version moved.
   struct DeviceView {
     device::ViewState view;
     bool logged_in = false;
-    Json::Value analysis;
+    std::uint64_t analysis_version = 0;
   };
   std::optional<DeviceView> seen_device_view_;
+  Json::Value analysis_;
   std::string last_view_state_;
 };
 
