@@ -43,8 +43,9 @@ class BeneathFileTest : public ::testing::Test {
   fs::path base_, root_, outside_;
 };
 
+#ifndef _WIN32  // making links needs a privilege on Windows
 TEST_F(BeneathFileTest, WritesBelowTheRootAndRefusesEveryLink) {
-  if (!Links()) GTEST_SKIP() << "no links here";
+  ASSERT_TRUE(Links()) << "no symbolic link could be made";
   fs::create_symlink(outside_ / "dangling", root_ / "dangling");
   fs::create_symlink(outside_ / "secret", root_ / "to-secret");
   fs::create_directory_symlink(outside_, root_ / "out");
@@ -89,9 +90,11 @@ TEST_F(BeneathFileTest, WritesBelowTheRootAndRefusesEveryLink) {
   EXPECT_EQ(Read(root_ / "made/on/the/way.txt"), "data");
   EXPECT_EQ(Read(root_ / "old"), "olddata");
 }
+#endif
 
+#ifndef _WIN32  // making links needs a privilege on Windows
 TEST_F(BeneathFileTest, AFileSwappedForALinkAfterTheOpenIsNotFollowed) {
-  if (!Links()) GTEST_SKIP() << "no links here";
+  ASSERT_TRUE(Links()) << "no symbolic link could be made";
   std::optional<BeneathFile> file = OpenBeneath(root_, "rec", OpenMode::kNew);
   ASSERT_TRUE(file);
   fs::remove(root_ / "rec");
@@ -99,6 +102,7 @@ TEST_F(BeneathFileTest, AFileSwappedForALinkAfterTheOpenIsNotFollowed) {
   EXPECT_TRUE(file->Replace("mine"));
   EXPECT_EQ(Read(outside_ / "secret"), "secret");
 }
+#endif
 
 TEST_F(BeneathFileTest, ReplaceAndAppendWriteThroughTheHandle) {
   std::optional<BeneathFile> file = OpenBeneath(root_, "old", OpenMode::kExisting);
@@ -128,12 +132,14 @@ TEST_F(BeneathFileTest, MakeFoldersRefusesALinkOnTheWay) {
   EXPECT_TRUE(MakeFoldersBeneath(root_, ""));
   EXPECT_TRUE(MakeFoldersBeneath(root_, "a/b"));
   EXPECT_TRUE(fs::is_directory(root_ / "a/b"));
-  if (!Links()) GTEST_SKIP() << "no links here";
+#ifndef _WIN32  // making links needs a privilege on Windows
+  ASSERT_TRUE(Links()) << "no symbolic link could be made";
   fs::create_directory_symlink(outside_, root_ / "out");
   EXPECT_FALSE(MakeFoldersBeneath(root_, "out/c"));
   EXPECT_FALSE(fs::exists(outside_ / "c"));
   EXPECT_FALSE(RemoveBeneath(root_, "out/secret"));
   EXPECT_TRUE(fs::exists(outside_ / "secret"));
+#endif
 }
 
 }  // namespace

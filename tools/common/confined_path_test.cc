@@ -57,12 +57,14 @@ TEST_F(ConfinePathTest, KeepsPathsInsideAndRefusesEscapes) {
   EXPECT_EQ(ConfinePath(root_, (root_ / "sub" / "b").string()), root_ / "sub" / "b");
 }
 
+#ifndef _WIN32  // making links needs a privilege on Windows
 TEST_F(ConfinePathTest, RefusesALinkThatLeadsOut) {
   std::error_code error;
   fs::create_directory_symlink(fs::temp_directory_path(), root_ / "out", error);
-  if (error) GTEST_SKIP() << "no symbolic links here";
+  ASSERT_FALSE(error) << "no symbolic link could be made: " << error.message();
   EXPECT_FALSE(ConfinePath(root_, "out/a.jpg"));
 }
+#endif
 
 TEST(LastPathPartTest, TakesTheTextAfterEitherSeparator) {
   EXPECT_EQ(LastPathPart("a/b\\c.txt"), "c.txt");

@@ -35,6 +35,7 @@ Json::Value Download(const std::string& name) {
   return Page::Params({{"fileInfo", R"({"file": "a"})"}, {"saveName", name}, {"format", "dav"}});
 }
 
+#ifndef _WIN32  // making links needs a privilege on Windows
 TEST(ServiceFilesTest, LinksPlantedInTheDataFolderAreNeverWrittenThrough) {
   RunningService service;
   const fs::path data = service.data_dir();
@@ -46,7 +47,7 @@ TEST(ServiceFilesTest, LinksPlantedInTheDataFolderAreNeverWrittenThrough) {
   fs::create_directories(data / "downloads");
   std::error_code error;
   fs::create_symlink(outside / "probe", data / "probe", error);
-  if (error) GTEST_SKIP() << "no symbolic links here";
+  ASSERT_FALSE(error) << "no symbolic link could be made: " << error.message();
   fs::remove(data / "probe");
 
   struct Call {
@@ -106,6 +107,7 @@ TEST(ServiceFilesTest, LinksPlantedInTheDataFolderAreNeverWrittenThrough) {
     }
   }
 }
+#endif
 
 TEST(ServiceFilesTest, TwoSessionsWithDefaultNamesKeepEachOthersFiles) {
   RunningService service;

@@ -5,11 +5,11 @@
 import { methodForm, show, yesNo } from './ui.js';
 
 export function shapeTools(client, { selectedShape, currentView, status }) {
-  const onShape = (spec) => methodForm(client, {
-    ...spec,
+  const onShape = (form) => methodForm(client, {
+    ...form,
     check: () => (selectedShape() === null ? 'pick a shape in the list or click one on the view' : null),
-    params: (values) => ({ shapeID: selectedShape(), ...(spec.params ? spec.params(values) : values) }),
-    describe: spec.describe || yesNo('done', 'the device refused it: no such shape'),
+    params: (values) => ({ shapeID: selectedShape(), ...(form.params ? form.params(values) : values) }),
+    describe: form.describe || yesNo('done', 'the device refused it: no such shape'),
   });
   return [
     onShape({ label: 'Add sub-shape', method: 'AddSubVideoAnalyseShape', name: 'add-sub-shape',
