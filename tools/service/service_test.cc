@@ -279,7 +279,10 @@ TEST(ServiceStopTest, CallsInFlightAreAnsweredOrTheConnectionClosesCleanly) {
   while (std::optional<Json::Value> message = page.Next()) {
     if (message->isMember("id")) {
       EXPECT_EQ((*message)["id"], answered + 2) << "answers come in order, none twice";
-      EXPECT_TRUE((*message)["result"].asBool());
+      // A call taken before the stop is answered; one read after it began is
+      // told the service is stopping.
+      const bool stopping = (*message)["error"]["code"] == -32001;
+      EXPECT_TRUE((*message)["result"].asBool() || stopping) << Compact(*message);
       ++answered;
     }
   }
