@@ -401,6 +401,24 @@ TEST(ServiceLimitTest, AcceptAtTheOpenFileLimitDoesNotSpin) {
   const double used = CpuSeconds(service.process()) - cpu_before;
   // Spinning on a failing accept takes the whole 2 s of a core.
   EXPECT_LT(used, 0.5) << "the service used " << used << " s of CPU in 2 s";
+  // The flood goes before the stop, so that the stop itself runs with
+  // descriptors to spare (the sanitizers' own checks need some too).
+  flood.clear();
+  // Nothing of the service runs until it has let the flood's descriptors go.
+  const std::string descriptors = "/proc/" + std::to_string(service.process().ProcessId()) + "/fd";
+  for (int i = 0; i < 100; ++i) {
+    std::error_code error;
+    const auto open = std::distance(std::filesystem::directory_iterator(descriptors, error),
+                                    std::filesystem::directory_iterator());
+    if (!error && open < 40) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  bool serves = false;
+  for (int i = 0; i < 100 && !serves; ++i) {
+    serves = Page(service.port()).Open() == 101;
+    if (!serves) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(serves) << "the service serves again once the flood has gone";
   service.Stop(SIGTERM);
 }
 
