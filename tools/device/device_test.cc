@@ -29,7 +29,12 @@ class DeviceTest : public ::testing::Test {
     options.clock = [this] { return now_; };
     device_ = std::make_unique<Device>(options);
   }
-  ~DeviceTest() override { fs::remove_all(dir_); }
+  ~DeviceTest() override {
+    // The device first: it holds its downloads' files open, and Windows
+    // removes no open file.
+    device_.reset();
+    fs::remove_all(dir_);
+  }
 
   // The "result" of a request, or null for the empty reply.
   Json::Value Call(const std::string& method, const Json::Value& params = Json::Value()) {
@@ -503,7 +508,8 @@ TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
   for (const fs::path& file : earlier) EXPECT_EQ(Read(file), "earlier") << file;
   EXPECT_FALSE(fs::exists(outside_ / "planted"));
   EXPECT_GT(fs::file_size(dir_ / "pictures" / (no_links ? "picture-2.bmp" : "picture-3.bmp")), 0u);
-  EXPECT_TRUE(fs::exists(dir_ / "recordings" / "recording-4.rec"));
+  // Pictures and recordings count together: the link took one number.
+  EXPECT_TRUE(fs::exists(dir_ / "recordings" / (no_links ? "recording-3.rec" : "recording-4.rec")));
   // A page naming an existing file still replaces it.
   device_ = std::make_unique<Device>(options);
   EXPECT_TRUE(
