@@ -393,7 +393,10 @@ TEST(ServiceLimitTest, AcceptAtTheOpenFileLimitDoesNotSpin) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   RunningService service(Environment{{"FERROWYN_MAX_HTTP_CONNECTIONS", "1000"}});
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
-  ASSERT_EQ(Page(service.port()).Open(), 101) << "the service runs";
+  // A plain request, not a page: a page's session would end while the
+  // service has no descriptor left, where the sanitizers' own checks fail
+  // for want of one.
+  ASSERT_EQ(GetStatus(service.port(), "/"), 200) << "the service runs";
   net::io_context ioc;
   auto flood = SilentClients(ioc, service.port(), 150);  // more than the launcher may open
   const double cpu_before = CpuSeconds(service.process());

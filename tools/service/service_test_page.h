@@ -55,6 +55,31 @@ inline Json::Value Parse(const std::string& text) {
   return value;
 }
 
+// The status of a plain GET of `target`, 0 when the service could not be
+// reached within the wait.  Unlike a page, it starts no host session.
+inline int GetStatus(int port, const std::string& target) {
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"),
+                               static_cast<unsigned short>(port));
+  net::io_context ioc;
+  beast::tcp_stream stream(ioc);
+  for (beast::error_code error;; stream.close()) {
+    stream.socket().connect(endpoint, error);
+    if (!error) break;
+    if (std::chrono::steady_clock::now() > deadline) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  stream.expires_after(kWait);
+  http::request<http::empty_body> request(http::verb::get, target, 11);
+  request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+  beast::error_code error;
+  http::write(stream, request, error);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  if (!error) http::read(stream, buffer, response, error);
+  return error ? 0 : static_cast<int>(response.result_int());
+}
+
 // The launcher with the service, in a temporary runtime and data directory.
 class RunningService {
  public:
