@@ -1,5 +1,6 @@
 #include "runtime/json_text.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -238,18 +239,49 @@ namespace {
 // Hosts, pages and devices were written against the original reader, so a
 // text it refuses must not run anything here either.
 //
-// A reader per text: the plug-in keeps no locks, and a host may call it from
-// more than one thread.
+// Making a reader allocates its two stacks, which costs more than reading a
+// short text, so one reader is kept for the next text.  The plug-in keeps no
+// locks and a host may call it from more than one thread: a caller takes the
+// kept reader if it is there and makes its own otherwise, and gives it back
+// if the place is still empty.
+class KeptReader {
+ public:
+  ~KeptReader() { delete kept_.exchange(nullptr); }
+
+  std::unique_ptr<Json::Reader> Take() {
+    Json::Reader* reader = kept_.exchange(nullptr, std::memory_order_acquire);
+    return std::unique_ptr<Json::Reader>(reader != nullptr ? reader : new Json::Reader);
+  }
+  void GiveBack(std::unique_ptr<Json::Reader> reader) {
+    Json::Reader* empty = nullptr;
+    if (kept_.compare_exchange_strong(empty, reader.get(), std::memory_order_release)) {
+      reader.release();
+    }
+  }
+
+ private:
+  std::atomic<Json::Reader*> kept_{nullptr};
+};
+
+KeptReader& Readers() {
+  static KeptReader readers;
+  return readers;
+}
+
 bool ParseWithReader(const char* begin, const char* end, Json::Value* value,
                      bool collect_comments) {
+  std::unique_ptr<Json::Reader> reader = Readers().Take();
   // The reader throws rather than fail on nesting deeper than its stack
-  // limit; such a text does not parse, like any other.
+  // limit; such a text does not parse, like any other.  Each parse starts
+  // the reader afresh, so it can be kept after either.
+  bool parsed = false;
   try {
-    Json::Reader reader;
-    return reader.parse(begin, end, *value, collect_comments);
+    parsed = reader->parse(begin, end, *value, collect_comments);
   } catch (const std::exception&) {
-    return false;
+    parsed = false;
   }
+  Readers().GiveBack(std::move(reader));
+  return parsed;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "runtime/json_text.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -226,6 +229,26 @@ TEST(ReadJson, ReadsOnAfterATextTooDeep) {
   EXPECT_FALSE(ReadJson(Nested(5000).c_str(), &value));
   ASSERT_TRUE(ReadJson(R"({"a":[1]})", &value));
   EXPECT_EQ(value["a"][0], 1);
+}
+
+// Hosts call from more than one thread: each text is read by a reader no
+// other thread uses meanwhile.
+TEST(ReadJson, ReadsOnManyThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      const std::string text = "{\"thread\": " + std::to_string(t) + ", \"list\": [1, 2, 3]}";
+      for (int i = 0; i < 2000; ++i) {
+        Json::Value value;
+        if (!ReadJson(text.c_str(), &value) || value["thread"] != t || value["list"].size() != 3) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
