@@ -66,7 +66,8 @@ void Guarded(Call call) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> s = fuzz::SplitSections(data, size);
+  const std::vector<std::string_view> sections = fuzz::SplitSections(data, size);
+  std::vector<std::string> s(sections.begin(), sections.end());
   s.resize(10);
   ReplyHost host;
   host.replies = {s[4], s[7], s[8]};

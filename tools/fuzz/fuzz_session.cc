@@ -1,12 +1,13 @@
 #include "tools/fuzz/fuzz_session.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/interface_sets.h"
@@ -38,19 +39,28 @@ hostsim::PluginExports InProcessExports() {
   return exports;
 }
 
-// The first line of `section` and the rest after its line feed.
-std::string FirstLine(const std::string& section, std::string* rest) {
-  const std::string::size_type end = section.find('\n');
-  if (end == std::string::npos) {
-    rest->clear();
+// The first line of `section`; `rest` is what follows its line feed.
+std::string_view FirstLine(std::string_view section, std::string_view* rest) {
+  const std::string_view::size_type end = section.find('\n');
+  if (end == std::string_view::npos) {
+    *rest = std::string_view();
     return section;
   }
   *rest = section.substr(end + 1);
   return section.substr(0, end);
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The next word of `text` after any white space; `text` keeps what follows.
+std::string_view NextWord(std::string_view* text) {
+  std::size_t begin = 0;
+  while (begin < text->size() && IsSpace((*text)[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < text->size() && !IsSpace((*text)[end])) ++end;
+  const std::string_view word = text->substr(begin, end - begin);
+  text->remove_prefix(end);
+  return word;
 }
 
 // The host for the next input: the one in use, or a fresh one once it has
@@ -96,12 +106,13 @@ const char* FuzzHost::Answer(const char* /*request*/) {
   return last_reply_.c_str();
 }
 
-const MethodRef& FuzzHost::Resolve(const std::string& header) const {
+const MethodRef& FuzzHost::Resolve(std::string_view header) const {
   const std::vector<MethodRef>& methods = registrations_.methods;
-  std::istringstream words(header);
-  std::string name;
+  std::string_view words = header;
+  const std::string_view name = NextWord(&words);
+  const std::string_view number = NextWord(&words);
   std::size_t nth = 0;
-  words >> name >> nth;
+  std::from_chars(number.data(), number.data() + number.size(), nth);
   for (const MethodRef& method : methods) {
     if (method.name == name && method.nth == nth) return method;
   }
@@ -136,24 +147,24 @@ void FuzzHost::Inbound(const std::string& text) {
 }
 
 void RunSession(const std::uint8_t* data, std::size_t size, Lead lead) {
-  const std::vector<std::string> sections = SplitSections(data, size);
-  std::vector<std::pair<std::string, std::string>> steps;  // (header, body) of calls and events
+  const std::vector<std::string_view> sections = SplitSections(data, size);
+  std::vector<std::pair<std::string_view, std::string>> steps;  // (header, body) of calls and events
   FuzzHost& host = HostForInput();
   for (std::size_t i = 1; i < sections.size(); ++i) {
-    std::string body;
-    const std::string header = FirstLine(sections[i], &body);
-    if (StartsWith(header, "call ") || header == "inbound") {
+    std::string_view body;
+    const std::string_view header = FirstLine(sections[i], &body);
+    if (header.substr(0, 5) == "call " || header == "inbound") {
       steps.emplace_back(header, body);
     } else {
-      host.QueueReply(sections[i]);
+      host.QueueReply(std::string(sections[i]));
     }
   }
   if (lead == Lead::kCall) {
-    std::string body;
-    const std::string header = FirstLine(sections[0], &body);
-    host.CallPageMethod(host.Resolve(header), body);
+    std::string_view body;
+    const std::string_view header = FirstLine(sections[0], &body);
+    host.CallPageMethod(host.Resolve(header), std::string(body));
   } else {
-    host.Inbound(sections[0]);
+    host.Inbound(std::string(sections[0]));
   }
   for (const auto& [header, body] : steps) {
     if (header == "inbound") {

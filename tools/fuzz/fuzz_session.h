@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/com_interface.h"
@@ -55,7 +56,7 @@ class FuzzHost {
   // The method the header line "NAME [NTH]" names; a header that names no
   // registration still picks one, by a hash of its bytes, so that every
   // mutated header reaches some method.
-  const MethodRef& Resolve(const std::string& header) const;
+  const MethodRef& Resolve(std::string_view header) const;
 
   // CheckParams with the method's own count, then Invoke.  "bad cast" may
   // leave a page method and is caught here; any other exception goes on to

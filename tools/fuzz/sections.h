@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fuzz {
 
-// The sections of an input, split at "----" lines.
-std::vector<std::string> SplitSections(const std::uint8_t* data, std::size_t size);
+// The sections of an input, split at "----" lines; they view `data`.
+std::vector<std::string_view> SplitSections(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz
 
