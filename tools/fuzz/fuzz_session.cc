@@ -154,7 +154,7 @@ void RunSession(const std::uint8_t* data, std::size_t size, Lead lead) {
     std::string_view body;
     const std::string_view header = FirstLine(sections[i], &body);
     if (header.substr(0, 5) == "call " || header == "inbound") {
-      steps.emplace_back(header, body);
+      if (steps.size() < kMaxStepsPerInput) steps.emplace_back(header, body);
     } else {
       host.QueueReply(std::string(sections[i]));
     }

@@ -89,6 +89,10 @@ enum class Lead {
 // fresh host, to tell a finding of one input from one that needs the state
 // earlier inputs left.
 constexpr int kInputsPerHost = 1000;
+// Calls and events after the first kMaxStepsPerInput later sections are
+// ignored.  Longer inputs would cost more per input without reaching more:
+// the kept host already carries the state of one input into the next.
+constexpr std::size_t kMaxStepsPerInput = 8;
 void RunSession(const std::uint8_t* data, std::size_t size, Lead lead);
 
 }  // namespace fuzz
