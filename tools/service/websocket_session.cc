@@ -16,6 +16,9 @@ void WebSocketSession::Accept(http::request<http::string_body> request) {
   ws_.text(true);
   ws_.async_accept(request, [self = shared_from_this()](error_code ec) {
     if (ec) return self->state_->Closed(self->id_);
+    self->accepted_ = true;
+    // A stop that came while the answer was written closes now.
+    if (self->closing_) return self->WriteNext();
     if (self->endpoint_ != Endpoint::kPage) return self->ReadNext();
     self->state_->Opened(self->id_);
   });
@@ -69,6 +72,9 @@ void WebSocketSession::Queue(std::string message) {
 }
 
 void WebSocketSession::WriteNext() {
+  // The handshake's answer is still being written; Accept goes on from here
+  // once it is out.
+  if (!accepted_) return;
   if (outbox_.empty()) {
     writing_ = false;
     if (closing_ && !close_sent_) {

@@ -33,7 +33,8 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   // Reads the next message, unless too much is queued for the page.
   void ReadNext();
   void Queue(std::string message);
-  // Closes once everything queued is written.
+  // Closes once everything queued is written; during the handshake, once its
+  // answer is out.
   void Close(websocket::close_code code);
 
  private:
@@ -47,6 +48,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
   std::size_t outbox_bytes_ = 0;
+  bool accepted_ = false;      // the handshake's answer is out; frames may follow
   bool read_waiting_ = false;  // a read deferred until the outbox drains
   bool writing_ = false;
   bool closing_ = false;
