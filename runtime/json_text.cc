@@ -270,17 +270,18 @@ KeptReader& Readers() {
 
 bool ParseWithReader(const char* begin, const char* end, Json::Value* value,
                      bool collect_comments) {
-  std::unique_ptr<Json::Reader> reader = Readers().Take();
   // The reader throws rather than fail on nesting deeper than its stack
   // limit; such a text does not parse, like any other.  Each parse starts
   // the reader afresh, so it can be kept after either.
+  std::unique_ptr<Json::Reader> reader;
   bool parsed = false;
   try {
+    reader = Readers().Take();
     parsed = reader->parse(begin, end, *value, collect_comments);
   } catch (const std::exception&) {
     parsed = false;
   }
-  Readers().GiveBack(std::move(reader));
+  if (reader) Readers().GiveBack(std::move(reader));
   return parsed;
 }
 

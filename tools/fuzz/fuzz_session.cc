@@ -148,8 +148,8 @@ void FuzzHost::Inbound(const std::string& text) {
 
 void RunSession(const std::uint8_t* data, std::size_t size, Lead lead) {
   const std::vector<std::string_view> sections = SplitSections(data, size);
-  std::vector<std::pair<std::string_view, std::string>>
-      steps;  // (header, body) of calls and events
+  // (header, body) of the calls and events
+  std::vector<std::pair<std::string_view, std::string>> steps;
   FuzzHost& host = HostForInput();
   for (std::size_t i = 1; i < sections.size(); ++i) {
     std::string_view body;
