@@ -13,6 +13,7 @@
 // and with fifty.  Every run is bounded in calls and in time, and a watchdog
 // ends the launcher when the whole takes too long.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -90,8 +91,13 @@ class Client {
       if (!reader_->parse(text, text + data.size(), &message, nullptr))
         throw std::runtime_error("not JSON");
       if (message.isObject() && message["id"] == id) return message;
+      if (message.isObject() && (message.isMember("viewState") || message.isMember("viewChange")))
+        view_state_bytes_ += data.size();
     }
   }
+
+  // The bytes of view state pushed to this page so far.
+  std::size_t view_state_bytes() const { return view_state_bytes_; }
 
   // Opens the page session and logs in, so that calls reach the device.
   void OpenSession() {
@@ -114,6 +120,7 @@ class Client {
   websocket::stream<tcp::socket> ws_;
   beast::flat_buffer buffer_;
   int last_id_ = 0;
+  std::size_t view_state_bytes_ = 0;
   std::unique_ptr<Json::CharReader> reader_{Json::CharReaderBuilder().newCharReader()};
 };
 
@@ -277,6 +284,66 @@ void StoredShapesLines(int port, Json::Value* lines) {
   (*lines)["stored_shapes/calls_per_s"] = Line(after, before, "1/s", 0.8, true);
 }
 
+// Today's figures of the busy page's session, measured on the code that
+// pushed the whole view state after every change (see README): the bench
+// prints ours against them.
+constexpr double kBusyPageReferenceBytes = 440943379;
+constexpr double kBusyPageReferenceCpuSeconds = 6.77;
+constexpr double kBusyPageReferenceKiB = 47328;
+constexpr double kBusyPageReferenceOtherP50Ms = 0.113;
+constexpr double kBusyPageReferenceOtherMaxMs = 298.6;
+
+// One page stores 128 analysis shapes of about 53 KB each while another
+// page makes a trivial call over and over: the view state pushed to the
+// busy page, the service's CPU time and memory growth over its run, and how
+// long the other page's call took meanwhile.
+void BusyPageLines(ServiceProcess& service, Json::Value* lines) {
+  Client other(service.port(), "/plugin");
+  other.OpenSession();
+  Client busy(service.port(), "/plugin");
+  busy.OpenSession();
+  busy.Call("EnableVideoAnalyseModule", R"({"flag": true})");
+  const std::string data = tools::CompactJson(Json::Value(
+      R"({"Rect": [[10, 20], [300, 200]], "Note": ")" + std::string(52 * 1024, 'n') + "\"}"));
+  const std::string shape = R"({"winID": 0, "eventName": "Cross", "shapeType": "Rect",)"
+                            R"( "makedName": "Rect", "param": "", "data": )" +
+                            data + "}";
+  const long resident_before = service.ResidentKiB();
+  const double cpu_before = service.CpuSeconds();
+  const std::size_t bytes_before = busy.view_state_bytes();
+  std::atomic<bool> done{false};
+  std::vector<double> other_ms;
+  std::thread other_page([&] {
+    while (!done) {
+      const Clock::time_point sent = Clock::now();
+      other.Call("SetVideoWndNum", R"({"num": 4})");
+      other_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+    }
+  });
+  int stored = 0;
+  for (int i = 0; i < 128; ++i) {
+    const Json::Value answer = busy.Call("CreateMainVideoAnalyseShape", shape);
+    stored += answer["result"].isInt() && answer["result"].asInt() > 0 ? 1 : 0;
+  }
+  // The last shape's view state comes after its answer: a last trivial
+  // call collects it.
+  busy.Call(kMethod, kParams);
+  done = true;
+  other_page.join();
+  if (stored != 128) throw std::runtime_error("the busy page stored " + std::to_string(stored));
+  const double bytes = static_cast<double>(busy.view_state_bytes() - bytes_before);
+  (*lines)["busy_page/view_state_bytes"] = Line(bytes, kBusyPageReferenceBytes, "B", 0.05, false);
+  (*lines)["busy_page/cpu_s"] =
+      Line(service.CpuSeconds() - cpu_before, kBusyPageReferenceCpuSeconds, "s", 0.25, false);
+  (*lines)["busy_page/resident_growth_kib"] =
+      Line(static_cast<double>(service.ResidentKiB() - resident_before), kBusyPageReferenceKiB,
+           "KiB", 0, false);
+  (*lines)["busy_page/other_call_p50_ms"] =
+      Line(Percentile(other_ms, 0.5), kBusyPageReferenceOtherP50Ms, "ms", 0, false);
+  (*lines)["busy_page/other_call_max_ms"] =
+      Line(Percentile(other_ms, 1.0), kBusyPageReferenceOtherMaxMs, "ms", 0, false);
+}
+
 // Resident memory idle and per open page session, with one and fifty.
 void MemoryLines(ServiceProcess& service, Json::Value* lines) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -320,6 +387,13 @@ int main(int argc, char** argv) {
                                    [&service] { service.Kill(); });
     bench::RoundTripLines(service.port(), &lines);
     bench::StoredShapesLines(service.port(), &lines);
+    {
+      // A fresh process, so that its CPU time and memory are the busy page's.
+      bench::ServiceProcess busy(argv[1], {}, std::chrono::seconds(20));
+      const bench::Watchdog busy_watchdog(
+          std::chrono::seconds(bench::Setting("E2E_TOTAL_SECONDS", 300)), [&busy] { busy.Kill(); });
+      bench::BusyPageLines(busy, &lines);
+    }
     std::ofstream out(argv[2]);
     out << Json::StyledWriter().write(lines);
     return out ? 0 : 1;

@@ -29,6 +29,8 @@ class ServiceProcess {
   int port() const { return port_; }
   // The process's resident memory in KiB (VmRSS).
   long ResidentKiB() const;
+  // The CPU time the process has used so far, user and system, in seconds.
+  double CpuSeconds() const;
   // Ends the process at once; blocked clients then see their sockets close.
   void Kill();
 

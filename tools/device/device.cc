@@ -260,7 +260,7 @@ Json::Value Device::SwicthMultiWndNum(const Json::Value& p) {
 }
 
 bool Device::KeepSetting(const Json::Value& p) {
-  if (!RequestKeepable()) return false;
+  if (!Keepable(p)) return false;
   if (settings_.size() >= kMaxSettings && settings_.count(current_method_) == 0) return false;
   settings_[current_method_] = p;
   return true;

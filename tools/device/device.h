@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,13 +108,23 @@ class Device {
   bool logged_in() const { return login_handle_ > 0; }
   unsigned int device_id() const { return logged_in() ? 1u : 0u; }
   const std::filesystem::path& data_dir() const { return options_.data_dir; }
-  // Changes whenever what AnalysisDisplay gives may have changed, so that a
-  // caller can tell without building it.
-  std::uint64_t analysis_version() const { return analysis_version_; }
   // The analysis display as a view draws it: {"enabled": whether a container
-  // is enabled, "shapes": {number: {"view", "main", "shapeType",
-  // "markedName", "data", "shown", "selected", "color"}}}.
+  // is enabled, "shapes": {number: AnalysisShapeDisplay(number)}}.
   Json::Value AnalysisDisplay() const;
+  bool AnalysisEnabled() const;
+  // One shape as a view draws it: {"view", "main", "shapeType", "markedName",
+  // "data", "shown", "selected", "color"}; null when there is no such shape.
+  Json::Value AnalysisShapeDisplay(int number) const;
+  // What of the analysis display may have moved since the last call: whether
+  // "enabled" may have, and the numbers of the shapes made, changed or
+  // removed.  A caller keeps a display up to date at the cost of what moved,
+  // however many shapes the device keeps.
+  struct AnalysisChanges {
+    bool enabled = false;
+    std::set<int> shapes;
+    bool empty() const { return !enabled && shapes.empty(); }
+  };
+  AnalysisChanges TakeAnalysisChanges();
 
   // What a person does at the host: pick a view, change the display mode,
   // log the device out (the host announces it first).
@@ -207,6 +218,11 @@ class Device {
   int Progress(Download& download);
   Container* FindContainer(const Json::Value& params);
   Shape* FindShape(const Json::Value& params);
+  // The shape kept under `number` in any container, or null.
+  const Shape* FindShape(int number) const;
+  // Whether the params of a request may be kept: within the request bound
+  // and, parsed, within the bounds of a kept value (kept_cost.h).
+  bool Keepable(const Json::Value& kept) const;
   void Inbound(const std::string& name, Json::Value params);
   void Signal(const std::string& name, Json::Value args);
   // Members of the params, or a neutral value when missing or of another type.
@@ -253,7 +269,7 @@ class Device {
   int next_shape_ = 1;
   int next_heat_map_ = 1;
   std::map<std::string, Container> containers_;
-  std::uint64_t analysis_version_ = 0;
+  AnalysisChanges analysis_changes_;
 };
 
 }  // namespace device

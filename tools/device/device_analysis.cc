@@ -2,6 +2,7 @@
 // was created and configured with, so that the read-back gives it again.
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -9,6 +10,7 @@
 #include "runtime/json_text.h"
 #include "tools/common/compact_json.h"
 #include "tools/device/device.h"
+#include "tools/device/kept_cost.h"
 
 namespace device {
 
@@ -61,6 +63,18 @@ Device::Shape* Device::FindShape(const Json::Value& params) {
   return shape == container->shapes.end() ? nullptr : &shape->second;
 }
 
+const Device::Shape* Device::FindShape(int number) const {
+  for (const auto& entry : containers_) {
+    auto shape = entry.second.shapes.find(number);
+    if (shape != entry.second.shapes.end()) return &shape->second;
+  }
+  return nullptr;
+}
+
+bool Device::Keepable(const Json::Value& kept) const {
+  return RequestKeepable() && WithinKeptCost(kept);
+}
+
 std::size_t Device::ShapeCount() const {
   std::size_t count = 0;
   for (const auto& entry : containers_) count += entry.second.shapes.size();
@@ -69,7 +83,6 @@ std::size_t Device::ShapeCount() const {
 
 Json::Value Device::CreateVideoAnalyseContainer(const Json::Value&) {
   if (containers_.size() >= kMaxContainers) return "";
-  ++analysis_version_;
   const std::string id = std::to_string(next_container_++);
   containers_[id] = Container();
   return id;
@@ -81,8 +94,8 @@ Json::Value Device::EnableVideoAnalyseContainer(const Json::Value& p) {
 
 Json::Value Device::SetContainerAttribute(const Json::Value& p) {
   Container* container = FindContainer(p);
-  if (container == nullptr || !RequestKeepable()) return false;
-  ++analysis_version_;
+  if (container == nullptr || !Keepable(p)) return false;
+  analysis_changes_.enabled = true;
   container->attributes[current_method_] = p;
   return true;
 }
@@ -90,14 +103,15 @@ Json::Value Device::SetContainerAttribute(const Json::Value& p) {
 Json::Value Device::CreateMainVideoAnalyseShape(const Json::Value& p) {
   Container* container = FindContainer(p);
   if (container == nullptr || !RoomForShape()) return "0";
-  ++analysis_version_;
   Shape shape;
   shape.created = p;
   shape.created["data"] = ParseObject(Text(p, "data"));
   StoreCorners(shape.created["data"]);
+  if (!Keepable(shape.created)) return "0";
   shape.view = view_.current_view;
   const int number = next_shape_++;
-  container->shapes[number] = shape;
+  analysis_changes_.shapes.insert(number);
+  container->shapes[number] = std::move(shape);
   Json::Value event(Json::objectValue);
   event["eventName"] = Text(p, "eventName");
   event["markedName"] = Text(p, "markedName");
@@ -116,11 +130,12 @@ Json::Value Device::AddSubVideoAnalyseShape(const Json::Value& p) {
   Shape shape;
   shape.created = p;
   shape.created["data"] = ParseObject(Text(p, "data"));
-  ++analysis_version_;
+  if (!Keepable(shape.created)) return "0";
   shape.main_shape = main;
   shape.view = found->second.view;
   const int number = next_shape_++;
-  container->shapes[number] = shape;
+  analysis_changes_.shapes.insert(number);
+  container->shapes[number] = std::move(shape);
   return std::to_string(number);
 }
 
@@ -143,16 +158,19 @@ Json::Value Device::DeleteVideoAnalyseShape(const Json::Value& p) {
   Container* container = FindContainer(p);
   const int number = ShapeNumber(Text(p, "shapeID"));
   if (container == nullptr || container->shapes.count(number) == 0) return false;
-  ++analysis_version_;
-  const Json::Value created = container->shapes[number].created;
-  // A main shape takes its sub-shapes with it.
-  for (auto it = container->shapes.begin(); it != container->shapes.end();) {
-    it = it->first == number || it->second.main_shape == number ? container->shapes.erase(it)
-                                                                : std::next(it);
-  }
+  const Json::Value& created = container->shapes[number].created;
   Json::Value event(Json::objectValue);
   event["eventName"] = created.get("eventName", "");
   event["markedName"] = created.get("markedName", "");
+  // A main shape takes its sub-shapes with it.
+  for (auto it = container->shapes.begin(); it != container->shapes.end();) {
+    if (it->first != number && it->second.main_shape != number) {
+      ++it;
+      continue;
+    }
+    analysis_changes_.shapes.insert(it->first);
+    it = container->shapes.erase(it);
+  }
   event["shapeID"] = std::to_string(number);
   event["preState"] = 1;
   event["curState"] = 0;
@@ -163,44 +181,61 @@ Json::Value Device::DeleteVideoAnalyseShape(const Json::Value& p) {
 Json::Value Device::DeleteAllVideoAnalyseShape(const Json::Value& p) {
   Container* container = FindContainer(p);
   if (container == nullptr) return false;
-  ++analysis_version_;
+  for (const auto& entry : container->shapes) analysis_changes_.shapes.insert(entry.first);
   container->shapes.clear();
   return true;
 }
 
 Json::Value Device::SetShapeAttribute(const Json::Value& p) {
   Shape* shape = FindShape(p);
-  if (shape == nullptr || !RequestKeepable()) return false;
-  ++analysis_version_;
-  shape->attributes[current_method_] = p;
+  if (shape == nullptr || !Keepable(p)) return false;
+  Json::Value& kept = shape->attributes[current_method_];
+  if (kept != p) analysis_changes_.shapes.insert(ShapeNumber(Text(p, "shapeID")));
+  kept = p;
   return true;
 }
 
 Json::Value Device::AnalysisDisplay() const {
   Json::Value display(Json::objectValue);
-  display["enabled"] = false;
+  display["enabled"] = AnalysisEnabled();
   display["shapes"] = Json::Value(Json::objectValue);
-  for (const auto& [id, container] : containers_) {
-    if (LastFlag(container.attributes, "EnableVideoAnalyseContainer", false))
-      display["enabled"] = true;
-    for (const auto& [number, shape] : container.shapes) {
-      Json::Value& out = display["shapes"][std::to_string(number)];
-      out["view"] = shape.view;
-      out["main"] = shape.main_shape;
-      out["shapeType"] = shape.created.get("shapeType", "");
-      out["markedName"] = shape.created.get("markedName", "");
-      out["data"] = shape.created["data"];
-      out["shown"] = LastFlag(shape.attributes, "ShowVideoAnalyseShape", true);
-      out["selected"] = LastFlag(shape.attributes, "SelectVideoAnalyseShape", false);
-      const Json::Value& colour = shape.attributes["SetVideoAnalyseShapeColor"];
-      out["color"] = Json::Value();
-      if (colour.isObject()) {
-        out["color"] = Json::Value(Json::arrayValue);
-        for (const char* part : {"red", "green", "blue"}) out["color"].append(Int(colour, part));
-      }
+  for (const auto& entry : containers_) {
+    for (const auto& shape : entry.second.shapes) {
+      display["shapes"][std::to_string(shape.first)] = AnalysisShapeDisplay(shape.first);
     }
   }
   return display;
+}
+
+bool Device::AnalysisEnabled() const {
+  for (const auto& entry : containers_) {
+    if (LastFlag(entry.second.attributes, "EnableVideoAnalyseContainer", false)) return true;
+  }
+  return false;
+}
+
+Json::Value Device::AnalysisShapeDisplay(int number) const {
+  const Shape* shape = FindShape(number);
+  if (shape == nullptr) return Json::Value();
+  Json::Value out(Json::objectValue);
+  out["view"] = shape->view;
+  out["main"] = shape->main_shape;
+  out["shapeType"] = shape->created.get("shapeType", "");
+  out["markedName"] = shape->created.get("markedName", "");
+  out["data"] = shape->created["data"];
+  out["shown"] = LastFlag(shape->attributes, "ShowVideoAnalyseShape", true);
+  out["selected"] = LastFlag(shape->attributes, "SelectVideoAnalyseShape", false);
+  const Json::Value& colour = shape->attributes["SetVideoAnalyseShapeColor"];
+  out["color"] = Json::Value();
+  if (colour.isObject()) {
+    out["color"] = Json::Value(Json::arrayValue);
+    for (const char* part : {"red", "green", "blue"}) out["color"].append(Int(colour, part));
+  }
+  return out;
+}
+
+Device::AnalysisChanges Device::TakeAnalysisChanges() {
+  return std::exchange(analysis_changes_, AnalysisChanges());
 }
 
 }  // namespace device

@@ -11,6 +11,7 @@
 
 #include "tools/common/confined_path.h"
 #include "tools/device/device.h"
+#include "tools/device/kept_cost.h"
 #include "tools/device/test_picture.h"
 
 namespace device {
@@ -227,9 +228,11 @@ Json::Value Device::ImportConfigFile(const Json::Value& p) {
   bool success = in && Json::parseFromStream(builder, in, &config, nullptr) && config.isObject();
   if (success) {
     std::size_t count = settings_.size();
-    for (const std::string& name : config.getMemberNames())
+    for (const std::string& name : config.getMemberNames()) {
       count += settings_.count(name) == 0 ? 1u : 0u;
-    success = count <= kMaxSettings;
+      success = success && WithinKeptCost(config[name]);
+    }
+    success = success && count <= kMaxSettings;
   }
   if (success) {
     for (const std::string& name : config.getMemberNames()) settings_[name] = config[name];

@@ -1,7 +1,9 @@
 #include "tools/device/device.h"
+#include "tools/device/kept_cost.h"
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -417,6 +419,110 @@ TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
   EXPECT_FALSE(Call("SetStoragePath", Params({{"type", 999}, {"path", "p"}})).asBool());
   EXPECT_TRUE(Call("SetStoragePath", Params({{"type", 0}, {"path", "q"}})).asBool())
       << "a kept type can change";
+}
+
+// A kept value is bounded by what it costs once parsed, not only by its
+// text: a text of a few KiB that parses into many tiny values or deep
+// nesting gets the method's failure value and changes nothing.
+TEST_F(DeviceTest, KeptValuesAreBoundedByTheirParsedCost) {
+  const std::string container = Call("CreateVideoAnalyseContainer").asString();
+  const std::string shape = Call("CreateMainVideoAnalyseShape",
+                                 Params({{"containerID", container}, {"data", R"({"R": [1]})"}}))
+                                .asString();
+  ASSERT_NE(shape, "0");
+  std::string many = "[";
+  for (std::size_t i = 0; i < kMaxKeptValues; ++i) many += "0,";
+  many.back() = ']';
+  const std::string deep = std::string(kMaxKeptDepth, '[') + std::string(kMaxKeptDepth, ']');
+  Json::Value within(Json::arrayValue);
+  for (int i = 0; i < 900; ++i) within.append(0);
+  // The data within the bounds is kept, so that the bound is not the fault.
+  EXPECT_NE(
+      Call("CreateMainVideoAnalyseShape",
+           Params({{"containerID", container},
+                   {"data",
+                    R"({"R": )" + Json::writeString(Json::StreamWriterBuilder(), within) + "}"}}))
+          .asString(),
+      "0");
+
+  const Json::Value display = device_->AnalysisDisplay();
+  device_->TakeNotices();
+  for (const std::string& big : {many, deep}) {
+    SCOPED_TRACE(big.size() > 100 ? "many values" : "deep nesting");
+    Json::Value parsed;
+    std::istringstream in(big);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &parsed, nullptr));
+    struct Case {
+      const char* what;
+      const char* method;
+      Json::Value params;
+      Json::Value failure;
+    } const cases[] = {
+        {"shape data", "CreateMainVideoAnalyseShape",
+         Params({{"containerID", container}, {"data", R"({"R": )" + big + "}"}}), "0"},
+        {"a member of a shape's params", "CreateMainVideoAnalyseShape",
+         Params({{"containerID", container}, {"data", "{}"}, {"param", parsed}}), "0"},
+        {"sub-shape data", "AddSubVideoAnalyseShape",
+         Params({{"containerID", container},
+                 {"mainShapeID", shape},
+                 {"data", R"({"R": )" + big + "}"}}),
+         "0"},
+        {"shape attribute", "SetVideoAnalyseShapeColor",
+         Params({{"containerID", container}, {"shapeID", shape}, {"red", parsed}}), false},
+        {"container attribute", "EnableVideoAnalyseContainer",
+         Params({{"containerID", container}, {"flag", true}, {"extra", parsed}}), false},
+        {"setting", "ShowToolbar", Params({{"flag", parsed}}), false},
+    };
+    for (const Case& c : cases) {
+      ASSERT_LT(Json::writeString(Json::StreamWriterBuilder(), c.params).size(),
+                kMaxKeptRequestBytes / 8)
+          << c.what;
+      EXPECT_EQ(Call(c.method, c.params), c.failure) << c.what;
+    }
+    EXPECT_EQ(device_->AnalysisDisplay(), display) << "nothing changed";
+    EXPECT_TRUE(device_->TakeNotices().empty());
+
+    // A settings file with such a setting imports nothing.
+    std::ofstream(dir_ / "big.json") << R"({"ShowToolbar": {"flag": )" << big << "}}";
+    ASSERT_TRUE(Call("ImportConfigFile", Params({{"fileName", "big.json"}})).asBool());
+    const std::vector<Notice> imported = device_->TakeNotices();
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_FALSE(imported[0].args["success"].asBool());
+  }
+}
+
+// The device names what moved of its analysis display, so that a page is
+// sent only that: made, changed and removed shapes, and "enabled".
+TEST_F(DeviceTest, AnalysisChangesNameWhatMoved) {
+  const std::string container = Call("CreateVideoAnalyseContainer").asString();
+  const Json::Value data = Params({{"containerID", container}, {"data", "{}"}});
+  const std::string main = Call("CreateMainVideoAnalyseShape", data).asString();
+  Json::Value sub_params = data;
+  sub_params["mainShapeID"] = main;
+  const std::string sub = Call("AddSubVideoAnalyseShape", sub_params).asString();
+  const std::string other = Call("CreateMainVideoAnalyseShape", data).asString();
+  const int m = std::stoi(main), s = std::stoi(sub), o = std::stoi(other);
+  using Shapes = std::set<int>;
+  EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{m, s, o}));
+  EXPECT_TRUE(device_->TakeAnalysisChanges().empty()) << "taken once";
+
+  const Json::Value colour =
+      Params({{"containerID", container}, {"shapeID", sub}, {"red", 9}, {"green", 0}, {"blue", 0}});
+  Call("SetVideoAnalyseShapeColor", colour);
+  EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{s}));
+  Call("SetVideoAnalyseShapeColor", colour);
+  EXPECT_TRUE(device_->TakeAnalysisChanges().empty()) << "the same colour again moves nothing";
+
+  Call("EnableVideoAnalyseContainer", Params({{"containerID", container}, {"flag", true}}));
+  const Device::AnalysisChanges enabled = device_->TakeAnalysisChanges();
+  EXPECT_TRUE(enabled.enabled);
+  EXPECT_TRUE(enabled.shapes.empty());
+
+  Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}}));
+  EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{m, s})) << "with its sub-shape";
+  Call("DeleteAllVideoAnalyseShape", Params({{"containerID", container}}));
+  EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{o}));
+  EXPECT_TRUE(device_->AnalysisShapeDisplay(o).isNull());
 }
 
 TEST_F(DeviceTest, MalformedRequestsGetTheEmptyReply) {

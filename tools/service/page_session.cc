@@ -277,43 +277,51 @@ void PageSession::Settle() {
       }
     }
   }
-  if (!opened_ || !ViewInputsChanged()) return;
-  const std::string state = tools::CompactJson(ViewState());
-  if (state != last_view_state_) {
-    last_view_state_ = state;
-    send_(state);
+  if (!opened_) return;
+  CompareViewState();
+  if (!whole_sent_) {
+    whole_sent_ = true;
+    Json::Value skeleton(Json::objectValue);
+    skeleton["shapes"] = Json::Value(Json::objectValue);
+    skeleton["analysis"]["shapes"] = Json::Value(Json::objectValue);
+    send_(view_state_.TakeWhole(std::move(skeleton)));
+  } else if (!view_state_.empty()) {
+    send_(view_state_.TakeChange());
   }
 }
 
-bool PageSession::ViewInputsChanged() {
-  DeviceView now{device_.view(), device_.logged_in(), device_.analysis_version()};
-  const bool analysis_changed =
-      !seen_device_view_ || now.analysis_version != seen_device_view_->analysis_version;
-  if (analysis_changed) analysis_ = device_.AnalysisDisplay();
-  const bool changed = drawn_.TakeDrawn() || analysis_changed ||
-                       now.view != seen_device_view_->view ||
-                       now.logged_in != seen_device_view_->logged_in;
-  seen_device_view_ = std::move(now);
-  return changed;
-}
-
-Json::Value PageSession::ViewState() const {
+void PageSession::CompareViewState() {
   const device::ViewState& view = device_.view();
-  Json::Value state(Json::objectValue);
-  state["split"] = view.split;
-  state["currentView"] = view.current_view;
-  state["fullscreen"] = view.fullscreen;
-  state["loggedIn"] = device_.logged_in();
-  state["players"] = Json::Value(Json::objectValue);
-  for (const auto& [index, player] : view.players) state["players"][std::to_string(index)] = player;
-  state["overlay"] = drawn_.overlay();
-  state["shapes"] = drawn_.shapes();
-  state["clipRegion"] = drawn_.shapes().get("clipShape", Json::Value());
-  state["clipView"] = drawn_.clip_view();
-  state["analysis"] = analysis_;
-  Json::Value message(Json::objectValue);
-  message["viewState"] = state;
-  return message;
+  if (!whole_sent_ || view != seen_view_ || device_.logged_in() != seen_logged_in_) {
+    seen_view_ = view;
+    seen_logged_in_ = device_.logged_in();
+    view_state_.Compare({"split"}, view.split);
+    view_state_.Compare({"currentView"}, view.current_view);
+    view_state_.Compare({"fullscreen"}, view.fullscreen);
+    view_state_.Compare({"loggedIn"}, seen_logged_in_);
+    Json::Value players(Json::objectValue);
+    for (const auto& [index, player] : view.players) players[std::to_string(index)] = player;
+    view_state_.Compare({"players"}, players);
+  }
+  if (drawn_.TakeDrawn() || !whole_sent_) {
+    view_state_.Compare({"overlay"}, drawn_.overlay());
+    view_state_.CompareMembers({"shapes"}, drawn_.shapes());
+    view_state_.Compare({"clipRegion"}, drawn_.shapes().get("clipShape", Json::Value()));
+    view_state_.Compare({"clipView"}, drawn_.clip_view());
+  }
+  const device::Device::AnalysisChanges moved = device_.TakeAnalysisChanges();
+  if (!whole_sent_ || moved.enabled)
+    view_state_.Compare({"analysis", "enabled"}, device_.AnalysisEnabled());
+  if (!whole_sent_) {
+    const Json::Value shapes = device_.AnalysisDisplay()["shapes"];
+    for (auto shape = shapes.begin(); shape != shapes.end(); ++shape)
+      view_state_.Moved({"analysis", "shapes", shape.name()}, *shape);
+    return;
+  }
+  for (const int number : moved.shapes) {
+    view_state_.Moved({"analysis", "shapes", std::to_string(number)},
+                      device_.AnalysisShapeDisplay(number));
+  }
 }
 
 }  // namespace ferrowyn

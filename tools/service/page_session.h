@@ -19,6 +19,7 @@
 #include "tools/hostsim/host_observer.h"
 #include "tools/service/drawn_view.h"
 #include "tools/service/service_config.h"
+#include "tools/service/view_state_change.h"
 
 namespace ferrowyn {
 
@@ -65,9 +66,8 @@ class PageSession final : public hostsim::HostObserver {
   // when it changed.
   void Settle();
   void SyncAnswers();
-  // Whether anything the view state is made of changed since the last look.
-  bool ViewInputsChanged();
-  Json::Value ViewState() const;
+  // Puts what moved of the view state since the last look into `view_state_`.
+  void CompareViewState();
   Json::Value Methods() const;
 
   Send send_;
@@ -84,18 +84,16 @@ class PageSession final : public hostsim::HostObserver {
   } call_;
   std::vector<std::pair<std::string, std::vector<std::string>>> registered_;  // name, param names
   DrawnView drawn_;
-  // The device's part of the view state as last seen; the state is made and
-  // compared only after it or the drawing changed.  The analysis display is
-  // known by its version, so that looking costs nothing however many shapes
-  // the device keeps; it is built again only when the version moved.
-  struct DeviceView {
-    device::ViewState view;
-    bool logged_in = false;
-    std::uint64_t analysis_version = 0;
-  };
-  std::optional<DeviceView> seen_device_view_;
-  Json::Value analysis_;
-  std::string last_view_state_;
+  // The view state the page was sent.  The whole goes out once, after the
+  // session opens (a page that reconnects opens a new session); then only
+  // what moved.  The device tells which analysis shapes moved, so that a
+  // message costs what it changed, however many shapes the device keeps.
+  ViewStateChange view_state_;
+  bool whole_sent_ = false;
+  // The device's view as last compared, so that a message that moved
+  // nothing compares nothing.
+  device::ViewState seen_view_;
+  bool seen_logged_in_ = false;
 };
 
 }  // namespace ferrowyn

@@ -2,6 +2,7 @@
 // clients the way a page drives it.
 #include <csignal>
 #include <fstream>
+#include <functional>
 
 #include "tools/service/service_test_page.h"
 
@@ -197,6 +198,84 @@ TEST_F(ServiceTest, ViewStateDrawsAnalysisShapesAndTheClipRegionOnTheirViews) {
   EXPECT_EQ(shape["data"]["Rectangle"][1][0], 300) << Compact(state);
   EXPECT_EQ(state["clipView"], 3) << Compact(state);
   EXPECT_EQ(state["clipRegion"]["clipShape"][2][1], 40) << Compact(state);
+}
+
+// The whole view state goes out once, after the session opens; then a page
+// is sent only what moved: one shape made, one removed, nothing for a call
+// that moves nothing, and never the shapes it has already.
+TEST_F(ServiceTest, ViewStateAfterTheFirstIsSentAsChanges) {
+  Page page(port());
+  ASSERT_EQ(page.Open(), 101);
+  page.OpenSession();
+  page.Result("session.createView");
+  EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}})).asBool());
+  auto shape = [&page](const std::string& note) {
+    return page
+        .Result("CreateMainVideoAnalyseShape",
+                Page::Params({{"winID", 0},
+                              {"eventName", "Cross"},
+                              {"shapeType", "Rect"},
+                              {"makedName", "Rect"},
+                              {"data", R"({"Rect": [[1, 2], [3, 4]], "Note": ")" + note + "\"}"},
+                              {"param", ""}}))
+        .asString();
+  };
+  const std::string first = shape("first-shape");
+  // What was pushed after the answer to each call, collected by the next.
+  auto pushed_after = [&page](const std::function<void()>& call) {
+    call();
+    const std::size_t before = page.received().size();
+    page.Result("GetSelectedVideoAnalyseShapeID");
+    std::vector<Json::Value> pushed;
+    for (std::size_t i = before; i < page.received().size(); ++i) {
+      if (!page.received()[i].isMember("event")) pushed.push_back(page.received()[i]);
+    }
+    return pushed;
+  };
+  std::string second;
+  const std::vector<Json::Value> made = pushed_after([&] { second = shape("second-shape"); });
+  ASSERT_EQ(made.size(), 1u);
+  const Json::Value& change = made[0]["viewChange"];
+  ASSERT_EQ(change["set"].size(), 1u) << Compact(made[0]);
+  Json::Value path(Json::arrayValue);
+  for (const std::string& key : {std::string("analysis"), std::string("shapes"), second})
+    path.append(key);
+  EXPECT_EQ(change["set"][0]["path"], path) << Compact(made[0]);
+  EXPECT_EQ(change["set"][0]["value"]["data"]["Note"], "second-shape");
+  EXPECT_TRUE(change["removed"].empty());
+  EXPECT_EQ(Compact(made[0]).find("first-shape"), std::string::npos) << "the page has it already";
+
+  EXPECT_TRUE(pushed_after([&] {
+                page.Result("GetVideoAnalyseShapeConfigData",
+                            Page::Params({{"shapeID", std::stoi(first)}}));
+              }).empty())
+      << "a call that moves nothing sends nothing";
+
+  const std::vector<Json::Value> deleted = pushed_after([&] {
+    EXPECT_TRUE(
+        page.Result("DeleteVideoAnalyseShape", Page::Params({{"shapeID", std::stoi(first)}}))
+            .asBool());
+  });
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_TRUE(deleted[0]["viewChange"]["set"].empty()) << Compact(deleted[0]);
+  ASSERT_EQ(deleted[0]["viewChange"]["removed"].size(), 1u) << Compact(deleted[0]);
+  EXPECT_EQ(deleted[0]["viewChange"]["removed"][0][2], first);
+
+  int wholes = 0;
+  for (const Json::Value& message : page.received()) wholes += message.isMember("viewState");
+  EXPECT_EQ(wholes, 1);
+  const Json::Value state = page.LastViewState();
+  EXPECT_EQ(state["analysis"]["shapes"].getMemberNames(), std::vector<std::string>{second})
+      << Compact(state);
+  EXPECT_EQ(state["analysis"]["enabled"], true);
+
+  // A page that connects again opens a new session and gets the whole state.
+  Page again(port());
+  ASSERT_EQ(again.Open(), 101);
+  again.OpenSession();
+  again.Result("session.createView");
+  ASSERT_TRUE(again.Find("viewState"));
+  EXPECT_EQ(again.LastViewState()["split"], 1);
 }
 
 TEST_F(ServiceTest, RefusesForeignOriginsAndHostsAndTooManyConnections) {

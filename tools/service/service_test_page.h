@@ -233,13 +233,32 @@ class Page {
       if (value.isNull() ? seen_[i].isMember(key) : seen_[i][key] == value) return seen_[i];
     }
   }
-  // The newest view state received so far.
+  // The view state as a page has it after what it received so far: the
+  // newest whole state with the changes after it applied.
   Json::Value LastViewState() const {
-    for (auto it = seen_.rbegin(); it != seen_.rend(); ++it) {
-      if (it->isMember("viewState")) return (*it)["viewState"];
+    auto whole = std::find_if(seen_.rbegin(), seen_.rend(), [](const Json::Value& message) {
+      return message.isMember("viewState");
+    });
+    if (whole == seen_.rend()) return Json::Value();
+    Json::Value state = (*whole)["viewState"];
+    for (auto change = whole.base(); change != seen_.end(); ++change) {
+      if (!change->isMember("viewChange")) continue;
+      const Json::Value& parts = (*change)["viewChange"];
+      for (const Json::Value& path : parts["removed"]) {
+        Json::Value* node = &state;
+        for (Json::ArrayIndex i = 0; i + 1 < path.size(); ++i) node = &(*node)[path[i].asString()];
+        node->removeMember(path[path.size() - 1].asString());
+      }
+      for (const Json::Value& part : parts["set"]) {
+        Json::Value* node = &state;
+        for (const Json::Value& key : part["path"]) node = &(*node)[key.asString()];
+        *node = part["value"];
+      }
     }
-    return Json::Value();
+    return state;
   }
+  // Every message other than an answer received so far, in order.
+  const std::vector<Json::Value>& received() const { return seen_; }
   bool Publishes(const std::string& method) const { return methods_.count(method) > 0; }
   void OpenSession() {
     const Json::Value result = Result("session.open", Params({{"pageType", "web3.0"}}));

@@ -1,6 +1,8 @@
 // The page protocol client: one WebSocket to the service's /plugin, calls
 // answered by id, and the pushed page events and view states handed to
-// listeners.
+// listeners (a pushed change is applied to the last whole state first).
+import { applyViewChange } from './view_state.js';
+
 export class CallError extends Error {
   constructor(code, message) {
     super(message);
@@ -15,6 +17,7 @@ export class ProtocolClient {
     this.pending = new Map();
     this.listeners = { event: [], viewState: [], close: [], open: [] };
     this.socket = null;
+    this.viewState = null;
   }
 
   on(kind, listener) {
@@ -38,6 +41,8 @@ export class ProtocolClient {
       };
       socket.onmessage = (message) => this.receive(message.data);
       socket.onclose = (close) => {
+        // A new connection opens a new session, which sends the whole state.
+        this.viewState = null;
         for (const { reject: fail } of this.pending.values()) {
           fail(new CallError(null, 'the connection closed'));
         }
@@ -68,7 +73,15 @@ export class ProtocolClient {
       return;
     }
     if ('event' in message) return this.emit('event', message);
-    if ('viewState' in message) return this.emit('viewState', message.viewState);
+    if ('viewState' in message) {
+      this.viewState = message.viewState;
+      return this.emit('viewState', this.viewState);
+    }
+    if ('viewChange' in message) {
+      if (this.viewState === null) return;
+      this.viewState = applyViewChange(this.viewState, message.viewChange);
+      return this.emit('viewState', this.viewState);
+    }
     const waiting = this.pending.get(message.id);
     if (!waiting) return;
     this.pending.delete(message.id);
