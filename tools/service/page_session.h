@@ -5,7 +5,6 @@
 #ifndef SHIMWELL_TOOLS_SERVICE_PAGE_SESSION_H_
 #define SHIMWELL_TOOLS_SERVICE_PAGE_SESSION_H_
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
