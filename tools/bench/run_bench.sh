@@ -8,9 +8,10 @@
 # the difference of a run of 1010 calls and one of 10, over 1000, so that
 # loading and set-up drop out.  Then the running launcher with the service
 # (shimwell-bench-service): page-call round trips against a bare WebSocket
-# echo on the same server, and resident memory; loopback only, bounded in
-# calls and time (E2E_REPETITIONS, E2E_CALLS, E2E_RUN_SECONDS,
-# E2E_TOTAL_SECONDS).
+# echo on the same server, resident memory, and a busy page beside another
+# (against the figures of the code before, kept in the source); loopback
+# only, bounded in calls and time (E2E_REPETITIONS, E2E_CALLS,
+# E2E_RUN_SECONDS, E2E_TOTAL_SECONDS).
 set -euo pipefail
 build=${1:?build dir}
 out=${2:?output dir}

@@ -9,6 +9,8 @@
 // repetitions, medians of each run's calls per second, p50 and p99.
 // Stored shapes: one page's trivial call before and after it stored as many
 // analysis shapes as the device keeps.
+// Busy page: the view state pushed to a page that stores 128 large shapes,
+// the CPU time it costs, and another page's trivial call meanwhile.
 // Memory: the process's resident memory idle, with one open page session
 // and with fifty.  Every run is bounded in calls and in time, and a watchdog
 // ends the launcher when the whole takes too long.
