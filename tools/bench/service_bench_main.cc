@@ -290,10 +290,10 @@ void StoredShapesLines(int port, Json::Value* lines) {
 // pushed the whole view state after every change (see README): the bench
 // prints ours against them.
 constexpr double kBusyPageReferenceBytes = 440943379;
-constexpr double kBusyPageReferenceCpuSeconds = 6.77;
+constexpr double kBusyPageReferenceCpuMs = 6770;
 constexpr double kBusyPageReferenceKiB = 47328;
-constexpr double kBusyPageReferenceOtherP50Ms = 0.113;
-constexpr double kBusyPageReferenceOtherMaxMs = 298.6;
+constexpr double kBusyPageReferenceOtherP50Us = 113;
+constexpr double kBusyPageReferenceOtherMaxUs = 298600;
 
 // One page stores 128 analysis shapes of about 53 KB each while another
 // page makes a trivial call over and over: the view state pushed to the
@@ -314,12 +314,12 @@ void BusyPageLines(ServiceProcess& service, Json::Value* lines) {
   const double cpu_before = service.CpuSeconds();
   const std::size_t bytes_before = busy.view_state_bytes();
   std::atomic<bool> done{false};
-  std::vector<double> other_ms;
+  std::vector<double> other_us;
   std::thread other_page([&] {
     while (!done) {
       const Clock::time_point sent = Clock::now();
       other.Call("SetVideoWndNum", R"({"num": 4})");
-      other_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+      other_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
     }
   });
   int stored = 0;
@@ -335,15 +335,15 @@ void BusyPageLines(ServiceProcess& service, Json::Value* lines) {
   if (stored != 128) throw std::runtime_error("the busy page stored " + std::to_string(stored));
   const double bytes = static_cast<double>(busy.view_state_bytes() - bytes_before);
   (*lines)["busy_page/view_state_bytes"] = Line(bytes, kBusyPageReferenceBytes, "B", 0.05, false);
-  (*lines)["busy_page/cpu_s"] =
-      Line(service.CpuSeconds() - cpu_before, kBusyPageReferenceCpuSeconds, "s", 0.25, false);
+  (*lines)["busy_page/cpu_ms"] =
+      Line(1000 * (service.CpuSeconds() - cpu_before), kBusyPageReferenceCpuMs, "ms", 0.25, false);
   (*lines)["busy_page/resident_growth_kib"] =
       Line(static_cast<double>(service.ResidentKiB() - resident_before), kBusyPageReferenceKiB,
            "KiB", 0, false);
-  (*lines)["busy_page/other_call_p50_ms"] =
-      Line(Percentile(other_ms, 0.5), kBusyPageReferenceOtherP50Ms, "ms", 0, false);
-  (*lines)["busy_page/other_call_max_ms"] =
-      Line(Percentile(other_ms, 1.0), kBusyPageReferenceOtherMaxMs, "ms", 0, false);
+  (*lines)["busy_page/other_call_p50_us"] =
+      Line(Percentile(other_us, 0.5), kBusyPageReferenceOtherP50Us, "us", 0, false);
+  (*lines)["busy_page/other_call_max_us"] =
+      Line(Percentile(other_us, 1.0), kBusyPageReferenceOtherMaxUs, "us", 0, false);
 }
 
 // Resident memory idle and per open page session, with one and fifty.
