@@ -1,5 +1,6 @@
-// What both platforms share: where a path lies below the root, and the
-// search for a free name.  The walk itself is in beneath_file_posix.cc and
+// What both platforms share: where a path lies below the root, the search
+// for a free name, the commit of a pending file and the sweep of temporary
+// files.  The walk itself is in beneath_file_posix.cc and
 // beneath_file_windows.cc.
 #include "tools/common/beneath_file.h"
 
@@ -23,24 +24,24 @@ namespace {
 constexpr char kTemporaryPrefix[] = ".ferrowyn-";
 constexpr char kTemporarySuffix[] = ".part";
 
-long ProcessId() {
+long long ProcessId() {
 #ifdef _WIN32
-  return static_cast<long>(::_getpid());
+  return static_cast<long long>(::_getpid());
 #else
-  return static_cast<long>(::getpid());
+  return static_cast<long long>(::getpid());
 #endif
 }
 
 // The process id in a temporary file's name, or -1 when it is not one.
-long TemporaryOwner(const std::string& name) {
+long long TemporaryOwner(const std::string& name) {
   const std::size_t prefix = sizeof kTemporaryPrefix - 1;
   const std::size_t suffix = sizeof kTemporarySuffix - 1;
   if (name.size() <= prefix + suffix || name.compare(0, prefix, kTemporaryPrefix) != 0 ||
       name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
     return -1;
-  long owner = 0;
+  long long owner = 0;
   std::size_t at = prefix;
-  for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && owner < 1L << 40; ++at)
+  for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && owner < 1LL << 40; ++at)
     owner = owner * 10 + (name[at] - '0');
   return at > prefix && at < name.size() && name[at] == '-' ? owner : -1;
 }
@@ -67,7 +68,7 @@ std::size_t SweepTemporaries(const fs::path& root) {
   for (; !error && it != fs::recursive_directory_iterator() && seen < kMaxEntries;
        it.increment(error), ++seen) {
     if (it.depth() >= kMaxDepth) it.disable_recursion_pending();
-    const long owner = TemporaryOwner(it->path().filename().string());
+    const long long owner = TemporaryOwner(it->path().filename().string());
     if (owner < 0 || owner == ProcessId() || !it->is_regular_file(error) || it->is_symlink(error))
       continue;
     std::error_code ignored;
@@ -100,24 +101,6 @@ std::optional<BeneathFile> OpenBeneath(const fs::path& root, const fs::path& pat
   BeneathFile file;
   if (!BeneathFileOpener::Open(root, *parts, mode, name_taken, &file)) return std::nullopt;
   return file;
-}
-
-std::optional<BeneathFile> CreateFirstFree(const fs::path& root, const fs::path& folder,
-                                           const std::function<std::string(int)>& name, int* next,
-                                           fs::path* made) {
-  // A bound, so that a folder filled with the names cannot hold the caller.
-  constexpr int kTries = 100000;
-  for (int i = 0; i < kTries; ++i) {
-    const fs::path candidate = folder / name((*next)++);
-    bool taken = false;
-    std::optional<BeneathFile> file = OpenBeneath(root, candidate, OpenMode::kNew, &taken);
-    if (file) {
-      *made = candidate;
-      return file;
-    }
-    if (!taken) return std::nullopt;
-  }
-  return std::nullopt;
 }
 
 std::optional<PendingFile> BeginBeneath(const fs::path& root, const fs::path& path,

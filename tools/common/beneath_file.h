@@ -68,14 +68,6 @@ std::optional<BeneathFile> OpenBeneath(const std::filesystem::path& root,
                                        const std::filesystem::path& path, OpenMode mode,
                                        bool* name_taken = nullptr);
 
-// Creates the first free file `folder / name(n)` for n = *next, *next + 1,
-// ... (below `root`, as OpenBeneath), and leaves *next after the n taken.
-// The path made goes to `*made`.
-std::optional<BeneathFile> CreateFirstFree(const std::filesystem::path& root,
-                                           const std::filesystem::path& folder,
-                                           const std::function<std::string(int)>& name, int* next,
-                                           std::filesystem::path* made);
-
 // How a completed file takes its name.
 enum class Placing {
   kReplace,    // whatever file has the name is replaced

@@ -38,7 +38,10 @@ Json::Value ViewRect(int split, int view) {
 
 }  // namespace
 
-Device::Device(DeviceOptions options) : options_(std::move(options)), worker_(options_.post) {}
+Device::Device(DeviceOptions options)
+    : options_(std::move(options)),
+      quota_(std::make_shared<WriteQuota>(options_.write_quota)),
+      worker_(options_.post) {}
 
 Device::~Device() {
   StopRecording();

@@ -27,6 +27,7 @@
 
 #include "tools/common/beneath_file.h"
 #include "tools/device/file_worker.h"
+#include "tools/device/write_quota.h"
 
 namespace device {
 
@@ -230,7 +231,10 @@ class Device {
   // Hands the download's file to the worker once its time is up.
   void WriteDownload(unsigned int id, Download& download);
   // Takes `bytes` from the session's write quota; false when beyond it.
-  bool Charge(std::uintmax_t bytes);
+  bool Charge(std::uintmax_t bytes) { return quota_->Take(bytes); }
+  // Takes the settings of an imported configuration, when it was read and
+  // fits, and reports the import.
+  void FinishImport(const Json::Value* config);
   // Runs `job` on the worker; its completion runs on this thread only while
   // the device lives.
   void RunFileJob(std::function<std::function<void()>()> job);
@@ -288,7 +292,7 @@ class Device {
   int next_heat_map_ = 1;
   std::map<std::string, Container> containers_;
   std::uint64_t analysis_version_ = 0;
-  std::uintmax_t bytes_written_ = 0;  // against options_.write_quota
+  std::shared_ptr<WriteQuota> quota_;  // shared with the worker's jobs
   // Completions check it, so that none runs once the device is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   FileWorker worker_;

@@ -69,12 +69,6 @@ std::string Device::CurrentPicture() const {
   return TestPictureBmp(label);
 }
 
-bool Device::Charge(std::uintmax_t bytes) {
-  if (bytes > options_.write_quota - bytes_written_) return false;
-  bytes_written_ += bytes;
-  return true;
-}
-
 void Device::RunFileJob(std::function<std::function<void()>()> job) {
   worker_.Run(
       [job = std::move(job), alive = std::weak_ptr<int>(alive_)]() -> std::function<void()> {
@@ -249,48 +243,60 @@ Json::Value Device::ImportConfigFile(const Json::Value& p) {
   const std::string page_path = Text(p, "fileName");
   std::optional<fs::path> path = PagePath(page_path, "");
   if (page_path.empty() || !path) return false;
-  // The import succeeds when the file holds a configuration the device can
-  // read: a JSON object, whose members become its settings.
-  // Read without waiting (a FIFO fails at once) and only up to the bound.
-  Json::Value config;
-  const std::optional<std::string> text =
-      tools::ReadBeneath(options_.data_dir, *path, kMaxConfigFileBytes);
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  bool success = text &&
-                 reader->parse(text->data(), text->data() + text->size(), &config, nullptr) &&
-                 config.isObject();
+  // Read and parsed on the worker, without waiting (a FIFO fails at once)
+  // and only up to the bound; the import succeeds when the file holds a
+  // configuration the device can read: a JSON object, whose members become
+  // its settings.
+  RunFileJob([this, root = options_.data_dir, path = *path] {
+    auto config = std::make_shared<Json::Value>();
+    const std::optional<std::string> text = tools::ReadBeneath(root, path, kMaxConfigFileBytes);
+    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    const bool read =
+        text && reader->parse(text->data(), text->data() + text->size(), config.get(), nullptr) &&
+        config->isObject();
+    return [this, config = read ? config : nullptr] { FinishImport(config.get()); };
+  });
+  return true;
+}
+
+void Device::FinishImport(const Json::Value* config) {
+  bool success = config != nullptr;
   if (success) {
     std::size_t count = settings_.size();
-    for (const std::string& name : config.getMemberNames())
+    for (const std::string& name : config->getMemberNames())
       count += settings_.count(name) == 0 ? 1u : 0u;
     success = count <= kMaxSettings;
   }
   if (success) {
-    for (const std::string& name : config.getMemberNames()) settings_[name] = config[name];
+    for (const std::string& name : config->getMemberNames()) settings_[name] = (*config)[name];
   }
   Json::Value event(Json::objectValue);
   event["success"] = success;
   Inbound("ConfigFileImported", event);
-  return true;
 }
 
 Json::Value Device::ExportConfigFile(const Json::Value& p) {
   const std::string page_path = Text(p, "fileName");
   std::optional<fs::path> path = PagePath(page_path, "");
   if (page_path.empty() || !path || fs::is_directory(*path)) return false;
-  Json::Value config(Json::objectValue);
-  for (const auto& [name, value] : settings_) config[name] = value;
-  Json::StreamWriterBuilder builder;
-  const std::string text = Json::writeString(builder, config) + "\n";
   std::optional<tools::PendingFile> file =
       tools::BeginBeneath(options_.data_dir, *path, tools::Placing::kReplace);
   if (!file) return false;  // a link, a hard link or not a regular file in the way
-  const bool written = Charge(text.size()) && file->Write(text) && file->Commit(true);
-  Json::Value event(Json::objectValue);
-  event["success"] = written;
-  Inbound("ConfigFileExported", event);
-  return written;
+  auto config = std::make_shared<Json::Value>(Json::objectValue);
+  for (const auto& [name, value] : settings_) (*config)[name] = value;
+  // Written on the worker; the outcome comes as "ConfigFileExported".
+  RunFileJob([this, config, quota = quota_,
+              file = std::make_shared<tools::PendingFile>(std::move(*file))] {
+    const std::string text = Json::writeString(Json::StreamWriterBuilder(), *config) + "\n";
+    const bool written = quota->Take(text.size()) && file->Write(text) && file->Commit(true);
+    if (!written) file->Discard();
+    return [this, written] {
+      Json::Value event(Json::objectValue);
+      event["success"] = written;
+      Inbound("ConfigFileExported", event);
+    };
+  });
+  return true;
 }
 
 }  // namespace device

@@ -813,8 +813,9 @@ TEST_F(DeviceFilesTest, AFullDiskLeavesNoBrokenFileAndEveryFailureIsReported) {
     expect(!Call("CrabOnePicture", Params({{"path", ""}})).asBool(), "a default picture said true");
     expect(!fs::exists(dir_ / "snap.bmp") && fs::is_empty(dir_ / "pictures"), "a picture was left");
     expect(notices().empty(), "a picture was reported");
-    expect(!Call("ExportConfigFile", Params({{"fileName", "config.json"}})).asBool(),
-           "an export said true");
+    // An export's outcome comes with its event.
+    expect(Call("ExportConfigFile", Params({{"fileName", "config.json"}})).asBool(),
+           "the export was not taken on");
     expect(notices() == "ConfigFileExported ", "the export reported success");
     expect(Read(dir_ / "config.json") == "{}", "config.json holds " + Read(dir_ / "config.json"));
     // A minute later the download is done and the recording stops; neither
