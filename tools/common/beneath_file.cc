@@ -140,6 +140,28 @@ std::optional<std::string> ReadBeneath(const fs::path& root, const fs::path& pat
   return BeneathFileOpener::Read(root, *parts, max_bytes);
 }
 
+PendingFile::PendingFile(PendingFile&& other) noexcept { *this = std::move(other); }
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    file_ = std::move(other.file_);
+#ifdef _WIN32
+    folder_ = std::move(other.folder_);
+#else
+    folder_ = std::exchange(other.folder_, -1);
+#endif
+    temporary_ = std::move(other.temporary_);
+    other.temporary_.clear();
+    name_ = std::move(other.name_);
+    placing_ = other.placing_;
+    numbered_ = std::move(other.numbered_);
+    number_ = other.number_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
 bool PendingFile::Write(const std::string& data) { return file_.Append(data); }
 
 bool PendingFile::Commit(bool durable) {

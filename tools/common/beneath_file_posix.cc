@@ -217,24 +217,6 @@ void BeneathFile::Close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-PendingFile::PendingFile(PendingFile&& other) noexcept { *this = std::move(other); }
-
-PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    file_ = std::move(other.file_);
-    folder_ = std::exchange(other.folder_, -1);
-    temporary_ = std::move(other.temporary_);
-    other.temporary_.clear();
-    name_ = std::move(other.name_);
-    placing_ = other.placing_;
-    numbered_ = std::move(other.numbered_);
-    number_ = other.number_;
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
 PendingFile::Renamed PendingFile::Rename(bool durable) {
   const int result = placing_ == Placing::kReplace
                          ? ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str())

@@ -187,24 +187,6 @@ void BeneathFile::Close() {
   if (handle_) ::CloseHandle(std::exchange(handle_, nullptr));
 }
 
-PendingFile::PendingFile(PendingFile&& other) noexcept { *this = std::move(other); }
-
-PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    file_ = std::move(other.file_);
-    folder_ = std::move(other.folder_);
-    temporary_ = std::move(other.temporary_);
-    other.temporary_.clear();
-    name_ = std::move(other.name_);
-    placing_ = other.placing_;
-    numbered_ = std::move(other.numbered_);
-    number_ = other.number_;
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
 PendingFile::Renamed PendingFile::Rename(bool durable) {
   // A file open for writing cannot be renamed here: it is closed first.
   file_.Close();
