@@ -1,15 +1,81 @@
-// What both platforms share: where a path lies below the root, and the
-// search for a free name.  The walk itself is in beneath_file_posix.cc and
+// What both platforms share: where a path lies below the root, the search
+// for a free name, the commit of a pending file and the sweep of temporary
+// files.  The walk itself is in beneath_file_posix.cc and
 // beneath_file_windows.cc.
 #include "tools/common/beneath_file.h"
 
+#include <atomic>
 #include <system_error>
 #include <utility>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "tools/common/beneath_file_walk.h"
 
 namespace tools {
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kTemporaryPrefix[] = ".ferrowyn-";
+constexpr char kTemporarySuffix[] = ".part";
+
+long long ProcessId() {
+#ifdef _WIN32
+  return static_cast<long long>(::_getpid());
+#else
+  return static_cast<long long>(::getpid());
+#endif
+}
+
+// The process id in a temporary file's name, or -1 when it is not one.
+long long TemporaryOwner(const std::string& name) {
+  const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+  const std::size_t suffix = sizeof kTemporarySuffix - 1;
+  if (name.size() <= prefix + suffix || name.compare(0, prefix, kTemporaryPrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
+    return -1;
+  long long owner = 0;
+  std::size_t at = prefix;
+  for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && owner < 1LL << 40; ++at)
+    owner = owner * 10 + (name[at] - '0');
+  return at > prefix && at < name.size() && name[at] == '-' ? owner : -1;
+}
+
+}  // namespace
+
+std::string TemporaryName() {
+  static std::atomic<unsigned long> next{0};
+  return kTemporaryPrefix + std::to_string(ProcessId()) + "-" + std::to_string(next++) +
+         kTemporarySuffix;
+}
+
+bool IsTemporaryName(const std::string& name) { return TemporaryOwner(name) >= 0; }
+
+std::size_t SweepTemporaries(const fs::path& root) {
+  // Bounds, so that a huge or deep folder cannot hold the start.
+  constexpr std::size_t kMaxEntries = 200000;
+  constexpr int kMaxDepth = 32;
+  std::size_t removed = 0;
+  std::size_t seen = 0;
+  std::error_code error;
+  // The iterator never follows a link to a folder.
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
+  for (; !error && it != fs::recursive_directory_iterator() && seen < kMaxEntries;
+       it.increment(error), ++seen) {
+    if (it.depth() >= kMaxDepth) it.disable_recursion_pending();
+    const long long owner = TemporaryOwner(it->path().filename().string());
+    if (owner < 0 || owner == ProcessId() || !it->is_regular_file(error) || it->is_symlink(error))
+      continue;
+    std::error_code ignored;
+    if (fs::remove(it->path(), ignored)) ++removed;
+  }
+  return removed;
+}
 
 std::optional<fs::path> PartsBelow(const fs::path& root, const fs::path& path) {
   std::error_code error;
@@ -37,22 +103,91 @@ std::optional<BeneathFile> OpenBeneath(const fs::path& root, const fs::path& pat
   return file;
 }
 
-std::optional<BeneathFile> CreateFirstFree(const fs::path& root, const fs::path& folder,
-                                           const std::function<std::string(int)>& name, int* next,
-                                           fs::path* made) {
+std::optional<PendingFile> BeginBeneath(const fs::path& root, const fs::path& path,
+                                        Placing placing) {
+  const std::optional<fs::path> parts = PartsBelow(root, path);
+  if (!parts || parts->empty()) return std::nullopt;
+  PendingFile file;
+  if (!BeneathFileOpener::Begin(root, *parts, placing, &file)) return std::nullopt;
+  file.path_ = path;
+  return file;
+}
+
+std::optional<PendingFile> BeginFirstFree(const fs::path& root, const fs::path& folder,
+                                          const std::function<std::string(int)>& name, int* next) {
   // A bound, so that a folder filled with the names cannot hold the caller.
   constexpr int kTries = 100000;
-  for (int i = 0; i < kTries; ++i) {
-    const fs::path candidate = folder / name((*next)++);
-    bool taken = false;
-    std::optional<BeneathFile> file = OpenBeneath(root, candidate, OpenMode::kNew, &taken);
-    if (file) {
-      *made = candidate;
+  const int first = *next;
+  std::optional<PendingFile> file = BeginBeneath(root, folder / name(first), Placing::kNoReplace);
+  if (!file) return std::nullopt;
+  for (int n = first; n - first < kTries; ++n) {
+    file->name_ = name(n);
+    if (!BeneathFileOpener::NameTaken(*file)) {
+      file->path_ = folder / file->name_;
+      file->numbered_ = name;
+      file->number_ = n;
+      *next = n + 1;
       return file;
     }
-    if (!taken) return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ReadBeneath(const fs::path& root, const fs::path& path,
+                                       std::uintmax_t max_bytes) {
+  const std::optional<fs::path> parts = PartsBelow(root, path);
+  if (!parts || parts->empty()) return std::nullopt;
+  return BeneathFileOpener::Read(root, *parts, max_bytes);
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept { *this = std::move(other); }
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    file_ = std::move(other.file_);
+#ifdef _WIN32
+    folder_ = std::move(other.folder_);
+#else
+    folder_ = std::exchange(other.folder_, -1);
+#endif
+    temporary_ = std::move(other.temporary_);
+    other.temporary_.clear();
+    name_ = std::move(other.name_);
+    placing_ = other.placing_;
+    numbered_ = std::move(other.numbered_);
+    number_ = other.number_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+bool PendingFile::Write(const std::string& data) { return file_.Append(data); }
+
+bool PendingFile::Commit(bool durable) {
+  if (!is_open() || (durable && !file_.Sync())) {
+    Discard();
+    return false;
+  }
+  constexpr int kTries = 100000;
+  for (int i = 0; i < kTries; ++i) {
+    switch (Rename(durable)) {
+      case Renamed::kDone:
+        temporary_.clear();
+        Discard();  // only closes now
+        return true;
+      case Renamed::kTaken:
+        if (!numbered_) break;
+        name_ = numbered_(++number_);
+        path_ = path_.parent_path() / name_;
+        continue;
+      case Renamed::kFailed:
+        break;
+    }
+    break;
+  }
+  Discard();
+  return false;
 }
 
 bool RemoveBeneath(const fs::path& root, const fs::path& path) {

@@ -1,11 +1,13 @@
 // The walk on POSIX systems: each part opened from the descriptor of the
 // folder before it with O_NOFOLLOW, so that a link anywhere fails the open,
-// and the file created or opened the same way.
+// and the file created or opened the same way, without waiting (O_NONBLOCK).
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -40,7 +42,42 @@ class Fd {
 // through a link.
 int OpenFolder(int dir, const std::string& part) {
   if (::mkdirat(dir, part.c_str(), 0777) != 0 && errno != EEXIST) return -1;
-  return ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Whether the open `fd` is a regular file with this one name: another hard
+// link may lie outside, and anything else (a FIFO, a device) could block.
+bool PlainFile(int fd) {
+  struct stat status;
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
+// Opens `name` in `dir` to look at it, never through a link and without
+// waiting, even on a FIFO.
+int OpenToRead(int dir, const std::string& name) {
+  return ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Renames `from` to `to` in `dir` unless `to` is taken.  Where the kernel or
+// the file system has no such rename, a hard link does the same; where it
+// has no hard links either, a look at the name comes first (a file that
+// appears between the look and the rename is replaced).
+int RenameNoReplace(int dir, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+#endif
+  if (::linkat(dir, from, dir, to, 0) == 0) {
+    ::unlinkat(dir, from, 0);
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) return -1;
+  struct stat status;
+  if (::fstatat(dir, to, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::renameat(dir, from, dir, to);
 }
 
 // Opens `root` (the caller's folder, links allowed) and the folders of
@@ -75,20 +112,69 @@ bool BeneathFileOpener::Open(const fs::path& root, const fs::path& parts, OpenMo
                              bool* name_taken, BeneathFile* file) {
   Fd dir(WalkFolders(root, parts, false));
   if (dir.get() < 0) return false;
-  const int flags =
-      O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == OpenMode::kNew ? O_EXCL : 0);
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                    (mode == OpenMode::kNew ? O_EXCL : 0);
   Fd fd(::openat(dir.get(), parts.filename().c_str(), flags, 0666));
   if (fd.get() < 0) {
     if (name_taken) *name_taken = errno == EEXIST;
     return false;
   }
-  // Only a plain file with this one name: another hard link may lie outside.
-  struct stat status;
-  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)
-    return false;
+  if (!PlainFile(fd.get())) return false;
   file->Close();
   file->fd_ = fd.release();
   return true;
+}
+
+bool BeneathFileOpener::Begin(const fs::path& root, const fs::path& parts, Placing placing,
+                              PendingFile* file) {
+  Fd dir(WalkFolders(root, parts, false));
+  if (dir.get() < 0) return false;
+  const std::string name = parts.filename().string();
+  if (placing == Placing::kReplace) {
+    // Only a regular file with one link is replaced; a folder, a FIFO or a
+    // link in its place refuses the path as the writers always did.
+    Fd existing(OpenToRead(dir.get(), name));
+    if (existing.get() < 0 ? errno != ENOENT : !PlainFile(existing.get())) return false;
+  }
+  const std::string temporary = TemporaryName();
+  Fd fd(::openat(dir.get(), temporary.c_str(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  file->Discard();
+  file->file_.fd_ = fd.release();
+  file->folder_ = dir.release();
+  file->temporary_ = temporary;
+  file->name_ = name;
+  file->placing_ = placing;
+  return true;
+}
+
+bool BeneathFileOpener::NameTaken(const PendingFile& file) {
+  struct stat status;
+  return ::fstatat(file.folder_, file.name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+         errno != ENOENT;
+}
+
+std::optional<std::string> BeneathFileOpener::Read(const fs::path& root, const fs::path& parts,
+                                                   std::uintmax_t max_bytes) {
+  Fd dir(WalkFolders(root, parts, false));
+  if (dir.get() < 0) return std::nullopt;
+  Fd fd(OpenToRead(dir.get(), parts.filename().string()));
+  struct stat status;
+  if (fd.get() < 0 || !PlainFile(fd.get()) || ::fstat(fd.get(), &status) != 0 ||
+      static_cast<std::uintmax_t>(status.st_size) > max_bytes)
+    return std::nullopt;
+  std::string content;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return content;
+    // The file may have grown since the look at its size.
+    if (content.size() + static_cast<std::size_t>(got) > max_bytes) return std::nullopt;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
 }
 
 bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
@@ -112,7 +198,12 @@ BeneathFile& BeneathFile::operator=(BeneathFile&& other) noexcept {
 bool BeneathFile::is_open() const { return fd_ >= 0; }
 
 bool BeneathFile::Append(const std::string& data) {
-  return fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) >= 0 && WriteAll(fd_, data);
+  if (fd_ < 0) return false;
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) return false;
+  if (WriteAll(fd_, data)) return true;
+  if (::ftruncate(fd_, end) != 0) std::perror("cutting back a failed append");
+  return false;
 }
 
 bool BeneathFile::Replace(const std::string& data) {
@@ -120,8 +211,29 @@ bool BeneathFile::Replace(const std::string& data) {
          WriteAll(fd_, data);
 }
 
+bool BeneathFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
 void BeneathFile::Close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+PendingFile::Renamed PendingFile::Rename(bool durable) {
+  const int result = placing_ == Placing::kReplace
+                         ? ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str())
+                         : RenameNoReplace(folder_, temporary_.c_str(), name_.c_str());
+  if (result != 0) return errno == EEXIST ? Renamed::kTaken : Renamed::kFailed;
+  // The new name itself lasts only once the folder is flushed too.
+  if (durable) ::fsync(folder_);
+  return Renamed::kDone;
+}
+
+void PendingFile::Discard() {
+  file_.Close();
+  if (folder_ >= 0) {
+    if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+    ::close(std::exchange(folder_, -1));
+  }
+  temporary_.clear();
 }
 
 }  // namespace tools

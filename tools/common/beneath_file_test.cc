@@ -1,9 +1,15 @@
 #include "tools/common/beneath_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -113,19 +119,121 @@ TEST_F(BeneathFileTest, ReplaceAndAppendWriteThroughTheHandle) {
   EXPECT_EQ(Read(root_ / "old"), "abcd");
 }
 
-TEST_F(BeneathFileTest, CreateFirstFreeSkipsTakenNamesAndLinks) {
+TEST_F(BeneathFileTest, BeginFirstFreeSkipsTakenNamesAndLinksUpToTheCommit) {
   std::ofstream(root_ / "sub" / "n-1") << "kept";
   std::error_code error;
   fs::create_symlink(outside_ / "n-2", root_ / "sub" / "n-2", error);  // dangling
   int next = 1;
-  fs::path made;
-  std::optional<BeneathFile> file = CreateFirstFree(
-      root_, "sub", [](int n) { return "n-" + std::to_string(n); }, &next, &made);
+  std::optional<PendingFile> file = BeginFirstFree(
+      root_, "sub", [](int n) { return "n-" + std::to_string(n); }, &next);
   ASSERT_TRUE(file);
-  EXPECT_EQ(made, fs::path("sub") / (error ? "n-2" : "n-3"));
+  const fs::path chosen = fs::path("sub") / (error ? "n-2" : "n-3");
+  EXPECT_EQ(file->path(), chosen);
   EXPECT_EQ(next, error ? 3 : 4);
+  // The name is taken while the file is written: the next number is used.
+  std::ofstream(root_ / chosen) << "taken meanwhile";
+  ASSERT_TRUE(file->Write("data"));
+  ASSERT_TRUE(file->Commit(false));
+  EXPECT_EQ(file->path(), fs::path("sub") / (error ? "n-3" : "n-4"));
+  EXPECT_EQ(Read(root_ / file->path()), "data");
+  EXPECT_EQ(Read(root_ / chosen), "taken meanwhile");
   EXPECT_EQ(Read(root_ / "sub" / "n-1"), "kept");
   EXPECT_FALSE(fs::exists(outside_ / "n-2"));
+}
+
+// The regular files below `folder`, by path relative to it.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_symlink() && entry.is_regular_file())
+      files.push_back(entry.path().lexically_relative(folder).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(BeneathFileTest, APendingFileTakesItsNameOnlyWhenCommitted) {
+  struct Case {
+    std::string path;
+    Placing placing;
+    bool begins;
+    bool commits;
+    std::string after;  // the content under the name afterwards; "-" for none
+  };
+  const Case cases[] = {
+      {"new.txt", Placing::kReplace, true, true, "data"},
+      {"old", Placing::kReplace, true, true, "data"},
+      {"old", Placing::kNoReplace, true, false, "old"},
+      {"made/on/the/way", Placing::kNoReplace, true, true, "data"},
+      {"sub", Placing::kReplace, false, false, "-"},
+      {"../outside/x", Placing::kReplace, false, false, "-"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(root_ / "old");
+    std::ofstream(root_ / "old") << "old";
+    std::optional<PendingFile> file = BeginBeneath(root_, c.path, c.placing);
+    ASSERT_EQ(file.has_value(), c.begins) << c.path;
+    if (file) {
+      ASSERT_TRUE(file->Write("da"));
+      ASSERT_TRUE(file->Write("ta"));
+      EXPECT_NE(Read(root_ / c.path), "data") << c.path << ": placed before the commit";
+      EXPECT_EQ(file->Commit(true), c.commits) << c.path;
+    }
+    if (c.after != "-") {
+      EXPECT_EQ(Read(root_ / c.path), c.after) << c.path;
+    }
+  }
+  // A file dropped before its commit leaves nothing behind.
+  {
+    std::optional<PendingFile> dropped = BeginBeneath(root_, "dropped", Placing::kReplace);
+    ASSERT_TRUE(dropped && dropped->Write("x"));
+  }
+  EXPECT_EQ(FilesBelow(root_), (std::vector<std::string>{"made/on/the/way", "new.txt", "old"}));
+}
+
+#ifndef _WIN32  // FIFOs, and links, which need a privilege on Windows
+TEST_F(BeneathFileTest, OnlyARegularFileWithOneLinkIsReplacedOrReadAndNothingWaits) {
+  ASSERT_TRUE(Links()) << "no symbolic link could be made";
+  ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(outside_ / "secret", root_ / "to-secret");
+  fs::create_hard_link(outside_ / "secret", root_ / "hard");
+  for (const char* refused : {"fifo", "to-secret", "hard"}) {
+    EXPECT_FALSE(BeginBeneath(root_, refused, Placing::kReplace)) << refused;
+    EXPECT_FALSE(ReadBeneath(root_, refused, 100)) << refused;
+    EXPECT_FALSE(OpenBeneath(root_, refused, OpenMode::kExisting)) << refused;
+  }
+  EXPECT_TRUE(fs::is_fifo(root_ / "fifo"));
+  EXPECT_EQ(Read(outside_ / "secret"), "secret");
+}
+#endif
+
+TEST_F(BeneathFileTest, ReadBeneathReadsUpToItsBound) {
+  EXPECT_EQ(ReadBeneath(root_, "old", 3), std::optional<std::string>("old"));
+  EXPECT_FALSE(ReadBeneath(root_, "old", 2));
+  EXPECT_FALSE(ReadBeneath(root_, "missing", 100));
+  EXPECT_FALSE(ReadBeneath(root_, "sub", 100));
+  EXPECT_FALSE(ReadBeneath(root_, "../outside/secret", 100));
+}
+
+TEST_F(BeneathFileTest, TheSweepRemovesOnlyOtherProcessesTemporariesBelowTheRoot) {
+  // This process's own, which may still be written.
+  std::optional<PendingFile> own = BeginBeneath(root_, "sub/own", Placing::kReplace);
+  ASSERT_TRUE(own);
+  const std::string stale[] = {".ferrowyn-1-0.part", "sub/.ferrowyn-999999-12.part"};
+  const std::string kept[] = {".ferrowyn-x-1.part", "sub/ferrowyn-1-0.part", "old"};
+  for (const std::string& name : stale) std::ofstream(root_ / name) << "stale";
+  for (const std::string& name : kept) std::ofstream(root_ / name) << "kept";
+  std::ofstream(outside_ / ".ferrowyn-1-0.part") << "outside";
+#ifndef _WIN32  // making links needs a privilege on Windows
+  ASSERT_TRUE(Links()) << "no symbolic link could be made";
+  fs::create_directory_symlink(outside_, root_ / "out");
+#endif
+  EXPECT_EQ(SweepTemporaries(root_), 2u);
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(root_ / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(root_ / name)) << name;
+  EXPECT_TRUE(fs::exists(outside_ / ".ferrowyn-1-0.part"));
+  EXPECT_TRUE(own->Commit(false));
+  EXPECT_EQ(Read(root_ / "sub/own"), "");
 }
 
 TEST_F(BeneathFileTest, MakeFoldersRefusesALinkOnTheWay) {

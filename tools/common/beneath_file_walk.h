@@ -2,12 +2,17 @@
 #ifndef SHIMWELL_TOOLS_COMMON_BENEATH_FILE_WALK_H_
 #define SHIMWELL_TOOLS_COMMON_BENEATH_FILE_WALK_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "tools/common/beneath_file.h"
 
 namespace tools {
+
+// A fresh name for a temporary file of this process.
+std::string TemporaryName();
 
 // `path` relative to `root` (absolute, or relative to it), lexically: empty
 // for `root` itself, nothing when it leaves `root`.
@@ -20,6 +25,15 @@ class BeneathFileOpener {
   // last part as a file into `*file`.
   static bool Open(const std::filesystem::path& root, const std::filesystem::path& parts,
                    OpenMode mode, bool* name_taken, BeneathFile* file);
+  // Walks `parts` from `root` like Open, and creates a temporary file in the
+  // last part's folder into `*file`, to be renamed to the last part.
+  static bool Begin(const std::filesystem::path& root, const std::filesystem::path& parts,
+                    Placing placing, PendingFile* file);
+  // Whether the final name of `file` is taken.
+  static bool NameTaken(const PendingFile& file);
+  static std::optional<std::string> Read(const std::filesystem::path& root,
+                                         const std::filesystem::path& parts,
+                                         std::uintmax_t max_bytes);
   static bool Remove(const std::filesystem::path& root, const std::filesystem::path& parts);
   // Walks `parts` from `root`, making every one a folder.
   static bool MakeFolders(const std::filesystem::path& root, const std::filesystem::path& parts);

@@ -33,6 +33,38 @@ bool WalkFolders(const fs::path& root, const fs::path& folders) {
   return true;
 }
 
+// Whether the open `handle` is a regular file with this one name.
+bool PlainFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(handle, &info) &&
+         !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+         info.nNumberOfLinks == 1 && ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// Opens `path` to look at it or read it, never through a reparse point.
+HANDLE OpenToRead(const fs::path& path) {
+  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
+
+// A handle closed when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (ok()) ::CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE get() const { return handle_; }
+  HANDLE release() { return std::exchange(handle_, nullptr); }
+
+ private:
+  HANDLE handle_;
+};
+
 bool WriteAll(HANDLE handle, const std::string& data) {
   const char* at = data.data();
   std::size_t left = data.size();
@@ -59,16 +91,59 @@ bool BeneathFileOpener::Open(const fs::path& root, const fs::path& parts, OpenMo
     if (name_taken) *name_taken = ::GetLastError() == ERROR_FILE_EXISTS;
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
-      info.nNumberOfLinks != 1) {
+  if (!PlainFile(handle)) {
     ::CloseHandle(handle);
     return false;
   }
   file->Close();
   file->handle_ = handle;
   return true;
+}
+
+bool BeneathFileOpener::Begin(const fs::path& root, const fs::path& parts, Placing placing,
+                              PendingFile* file) {
+  if (!WalkFolders(root, parts.parent_path())) return false;
+  const fs::path folder = (root / parts).parent_path();
+  if (placing == Placing::kReplace) {
+    Handle existing(OpenToRead(root / parts));
+    if (existing.ok() ? !PlainFile(existing.get()) : ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      return false;
+  }
+  const std::string temporary = TemporaryName();
+  Handle handle(::CreateFileW((folder / temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.ok()) return false;
+  file->Discard();
+  file->file_.handle_ = handle.release();
+  file->folder_ = folder;
+  file->temporary_ = temporary;
+  file->name_ = parts.filename().string();
+  file->placing_ = placing;
+  return true;
+}
+
+bool BeneathFileOpener::NameTaken(const PendingFile& file) {
+  return ::GetFileAttributesW((file.folder_ / file.name_).c_str()) != INVALID_FILE_ATTRIBUTES ||
+         ::GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+std::optional<std::string> BeneathFileOpener::Read(const fs::path& root, const fs::path& parts,
+                                                   std::uintmax_t max_bytes) {
+  if (!WalkFolders(root, parts.parent_path())) return std::nullopt;
+  Handle handle(OpenToRead(root / parts));
+  LARGE_INTEGER size;
+  if (!handle.ok() || !PlainFile(handle.get()) || !::GetFileSizeEx(handle.get(), &size) ||
+      static_cast<std::uintmax_t>(size.QuadPart) > max_bytes)
+    return std::nullopt;
+  std::string content;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+    if (got == 0) return content;
+    if (content.size() + got > max_bytes) return std::nullopt;
+    content.append(buffer, got);
+  }
 }
 
 bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
@@ -91,8 +166,14 @@ BeneathFile& BeneathFile::operator=(BeneathFile&& other) noexcept {
 bool BeneathFile::is_open() const { return handle_ != nullptr; }
 
 bool BeneathFile::Append(const std::string& data) {
-  return handle_ && ::SetFilePointer(handle_, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
-         WriteAll(handle_, data);
+  LARGE_INTEGER end;
+  const LARGE_INTEGER zero{};
+  if (!handle_ || !::SetFilePointerEx(handle_, zero, &end, FILE_END)) return false;
+  if (WriteAll(handle_, data)) return true;
+  // Cut back to what the file held.
+  ::SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN);
+  ::SetEndOfFile(handle_);
+  return false;
 }
 
 bool BeneathFile::Replace(const std::string& data) {
@@ -100,8 +181,28 @@ bool BeneathFile::Replace(const std::string& data) {
          ::SetEndOfFile(handle_) && WriteAll(handle_, data);
 }
 
+bool BeneathFile::Sync() { return handle_ && ::FlushFileBuffers(handle_); }
+
 void BeneathFile::Close() {
   if (handle_) ::CloseHandle(std::exchange(handle_, nullptr));
+}
+
+PendingFile::Renamed PendingFile::Rename(bool durable) {
+  // A file open for writing cannot be renamed here: it is closed first.
+  file_.Close();
+  const DWORD flags = (placing_ == Placing::kReplace ? MOVEFILE_REPLACE_EXISTING : 0) |
+                      (durable ? MOVEFILE_WRITE_THROUGH : 0);
+  if (::MoveFileExW((folder_ / temporary_).c_str(), (folder_ / name_).c_str(), flags))
+    return Renamed::kDone;
+  const DWORD error = ::GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Renamed::kTaken
+                                                                     : Renamed::kFailed;
+}
+
+void PendingFile::Discard() {
+  file_.Close();
+  if (!temporary_.empty()) ::DeleteFileW((folder_ / temporary_).c_str());
+  temporary_.clear();
 }
 
 }  // namespace tools

@@ -38,13 +38,21 @@ Json::Value ViewRect(int split, int view) {
 
 }  // namespace
 
-Device::Device(DeviceOptions options) : options_(std::move(options)) {}
+Device::Device(DeviceOptions options)
+    : options_(std::move(options)),
+      quota_(std::make_shared<WriteQuota>(options_.write_quota)),
+      worker_(options_.post) {}
 
 Device::~Device() {
   StopRecording();
   for (auto& [id, download] : downloads_) {
-    if (Progress(download) != 100) Abandon(download);
+    if (Elapsed(download) == 100) {
+      WriteDownload(id, download);
+    } else {
+      Abandon(download);
+    }
   }
+  // The worker finishes what it was given as it goes.
 }
 
 const std::map<std::string, Device::Handler>& Device::Handlers() {

@@ -7,6 +7,8 @@
 // for the host to deliver once the call that caused them has returned.
 //
 // Not thread-safe: one device per page connection, used from one thread.
+// Its slow file work runs on a worker of its own when the owner gives a way
+// to post the results back to that thread (DeviceOptions::post).
 #ifndef SHIMWELL_TOOLS_DEVICE_DEVICE_H_
 #define SHIMWELL_TOOLS_DEVICE_DEVICE_H_
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +27,8 @@
 #include <json/value.h>
 
 #include "tools/common/beneath_file.h"
+#include "tools/device/file_worker.h"
+#include "tools/device/write_quota.h"
 
 namespace device {
 
@@ -54,6 +59,11 @@ constexpr std::size_t kMaxKeptRequestBytes = 64 * 1024;
 // included).
 constexpr std::size_t kMaxStoragePaths = 16;
 constexpr std::size_t kMaxSettings = 256;
+// The largest configuration file an import reads: as much as the settings
+// can hold.  A larger one is not read and reports no success.
+constexpr std::uintmax_t kMaxConfigFileBytes = kMaxSettings * kMaxKeptRequestBytes;
+// The bytes one session may have written into the data directory.
+constexpr std::uintmax_t kDefaultWriteQuota = 256u << 20;
 
 struct Notice {
   enum class Kind {
@@ -86,13 +96,23 @@ struct DeviceOptions {
   // For fault tests only: the replies go round empty, cut-off, array,
   // text and the true reply, one kind per request.
   bool faulty_replies = false;
+  // The bytes the session may write into the data directory (pictures,
+  // recordings, downloads, written and exported files, all counted as
+  // written); a write beyond it fails and writes nothing.
+  std::uintmax_t write_quota = kDefaultWriteQuota;
+  // Queues a task to run on the device's thread, from any thread; false when
+  // it will never run.  Given, recordings and downloads are flushed and put
+  // in place on a worker thread and their outcome comes back through it;
+  // without it that work is done at once.
+  FileWorker::Post post;
 };
 
 class Device {
  public:
   explicit Device(DeviceOptions options);
   // Finishes what is in progress: the recording is written out, downloads
-  // that reached 100 are written and the others' files removed.
+  // that reached 100 are written and the others' files removed (waiting for
+  // the worker to finish).
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
@@ -181,11 +201,11 @@ class Device {
   Json::Value SetContainerAttribute(const Json::Value& p);
 
   struct Download {
-    std::filesystem::path target;
-    tools::BeneathFile file;  // opened when the download was accepted
-    bool created = false;     // the file did not exist before
+    // Begun when the download was accepted, placed under its name at 100.
+    std::shared_ptr<tools::PendingFile> file;
     std::chrono::steady_clock::time_point start;
     std::string description;
+    bool writing = false;  // handed to the worker, not yet done
     bool failed = false;
     bool finished = false;
   };
@@ -215,7 +235,20 @@ class Device {
   Json::Value StartDownload(const std::string& description, const std::string& directory,
                             const std::string& name);
   // Advances a download to the present; writes the file once it is done.
-  int Progress(Download& download);
+  // 99 while the file is being written.
+  int Progress(unsigned int id, Download& download);
+  // The part of a download's time that has passed, in percent, up to 100.
+  int Elapsed(const Download& download) const;
+  // Hands the download's file to the worker once its time is up.
+  void WriteDownload(unsigned int id, Download& download);
+  // Takes `bytes` from the session's write quota; false when beyond it.
+  bool Charge(std::uintmax_t bytes) { return quota_->Take(bytes); }
+  // Takes the settings of an imported configuration, when it was read and
+  // fits, and reports the import.
+  void FinishImport(const Json::Value* config);
+  // Runs `job` on the worker; its completion runs on this thread only while
+  // the device lives.
+  void RunFileJob(std::function<std::function<void()>()> job);
   Container* FindContainer(const Json::Value& params);
   Shape* FindShape(const Json::Value& params);
   // The shape kept under `number` in any container, or null.
@@ -232,19 +265,24 @@ class Device {
   static unsigned int UInt(const Json::Value& params, const char* key);
   // The test picture of the current view's player as a BMP file's bytes.
   std::string CurrentPicture() const;
-  // Writes the test picture and reports it to the host.
-  bool WritePicture(tools::BeneathFile file, const std::filesystem::path& path);
-  // Opens the file `path` names for writing, or when it names a folder
-  // creates the first free "<prefix>N<extension>" there, N counting on from
-  // `*next`.  The file's path goes to `*made`; `*created` tells whether it
-  // is new.  Nothing when a link or a hard link is in the way.
-  std::optional<tools::BeneathFile> OpenFile(const std::filesystem::path& path, bool is_folder,
-                                             const std::string& prefix,
-                                             const std::string& extension, int* next,
-                                             std::filesystem::path* made, bool* created = nullptr);
+  // Writes the test picture, puts it in place and reports it to the host.
+  bool WritePicture(tools::PendingFile file);
+  // Begins the file `path` names, to replace what has the name, or when it
+  // names a folder the first free "<prefix>N<extension>" there, N counting
+  // on from `*next`, which never replaces a file.  Nothing when a link, a
+  // hard link or anything but a regular file is in the way.
+  std::optional<tools::PendingFile> BeginFile(const std::filesystem::path& path, bool is_folder,
+                                              const std::string& prefix,
+                                              const std::string& extension, int* next);
+  // Writes the whole of `data` as the file `path`, put in place only when
+  // complete.
+  bool WriteWhole(const std::filesystem::path& path, const std::string& data);
+  // Hands the recording's last frames to the worker to be written and put in
+  // place; false when there is none or the quota refuses them.
   bool StopRecording();
-  // Drops a download that will not be written, with the file it created.
-  void Abandon(Download& download);
+  // Drops a download that will not be written, with its temporary file;
+  // nothing once its file is being written.
+  bool Abandon(Download& download);
 
   DeviceOptions options_;
   std::string current_method_;     // the method being answered
@@ -260,7 +298,7 @@ class Device {
   std::map<int, int> player_channels_;           // player id -> the channel it shows
   std::map<std::string, Json::Value> settings_;  // last params of each setting method
   std::map<int, std::string> storage_paths_;
-  std::optional<tools::BeneathFile> recording_;
+  std::shared_ptr<tools::PendingFile> recording_;  // the worker's once the first frame is in
   std::chrono::steady_clock::time_point recording_started_;
   int next_file_ = 1;
   unsigned int next_download_ = 1;
@@ -270,6 +308,10 @@ class Device {
   int next_heat_map_ = 1;
   std::map<std::string, Container> containers_;
   AnalysisChanges analysis_changes_;
+  std::shared_ptr<WriteQuota> quota_;  // shared with the worker's jobs
+  // Completions check it, so that none runs once the device is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  FileWorker worker_;
 };
 
 }  // namespace device

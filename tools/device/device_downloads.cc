@@ -1,5 +1,8 @@
 // Downloads: each request gets an id, its progress grows with time from 0
-// to 100, and the file is written into the data directory once it is done.
+// to 100, and the file is written into the data directory once it is done:
+// under a temporary name of the download's own, put in place by the file
+// worker, so that a download never removes or cuts short a file it did not
+// make, and 100 is reported only once the file is there.
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -48,12 +51,12 @@ Json::Value Device::StartDownload(const std::string& description, const std::str
   download.description = description;
   download.failed = description.empty();
   if (!download.failed) {
-    // The file is opened now, and written through this handle when done.
+    // The file is begun now, and written and put in place when done.
     int number = static_cast<int>(id);
-    std::optional<tools::BeneathFile> file = OpenFile(*target, name.empty(), "download-", ".rec",
-                                                      &number, &download.target, &download.created);
+    std::optional<tools::PendingFile> file =
+        BeginFile(*target, name.empty(), "download-", ".rec", &number);
     if (!file) return 0u;
-    download.file = std::move(*file);
+    download.file = std::make_shared<tools::PendingFile>(std::move(*file));
   }
   ++next_download_;
   if (download.failed) Inbound("DownLoadError", Json::Value(Json::objectValue));
@@ -78,56 +81,81 @@ Json::Value Device::DownloadByFileEx(const Json::Value& p) {
   return StartDownload(IsFileDescription(info) ? info : "", Text(p, "path"), Text(p, "saveName"));
 }
 
-int Device::Progress(Download& download) {
-  if (download.failed) return -1;
-  if (download.finished) return 100;
+int Device::Elapsed(const Download& download) const {
   const auto elapsed = options_.clock() - download.start;
   const auto total = std::max<long long>(1, options_.download_time.count());
   const long long percent =
       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * 100 / total;
-  if (percent < 100) return static_cast<int>(percent);
-  const bool written = download.file.Replace("recording " + download.description + "\n");
-  download.file.Close();
-  if (!written) {
-    download.failed = true;
-    Inbound("DownLoadError", Json::Value(Json::objectValue));
-    return -1;
-  }
-  download.finished = true;
-  return 100;
+  return static_cast<int>(std::min<long long>(percent, 100));
+}
+
+int Device::Progress(unsigned int id, Download& download) {
+  if (download.failed) return -1;
+  if (download.finished) return 100;
+  const int percent = Elapsed(download);
+  if (percent < 100) return percent;
+  WriteDownload(id, download);
+  if (download.failed) return -1;
+  return download.finished ? 100 : 99;
+}
+
+void Device::WriteDownload(unsigned int id, Download& download) {
+  if (download.writing || download.finished || download.failed || !download.file) return;
+  download.writing = true;
+  std::string content = "recording " + download.description + "\n";
+  const bool allowed = Charge(content.size());
+  RunFileJob([this, id, allowed, file = download.file, content = std::move(content)] {
+    const bool written = allowed && file->Write(content) && file->Commit(true);
+    if (!written) file->Discard();
+    return [this, id, written] {
+      auto found = downloads_.find(id);
+      if (found == downloads_.end()) return;
+      Download& done = found->second;
+      done.writing = false;
+      done.file.reset();
+      if (written) {
+        done.finished = true;
+      } else {
+        done.failed = true;
+        Inbound("DownLoadError", Json::Value(Json::objectValue));
+      }
+    };
+  });
 }
 
 Json::Value Device::GetDownoadProgress(const Json::Value& p) {
   auto download = downloads_.find(UInt(p, "requestID"));
   if (download == downloads_.end()) return -1;
-  return Progress(download->second);
+  return Progress(download->first, download->second);
 }
 
 Json::Value Device::StopDownloadEx(const Json::Value& p) {
   auto download = downloads_.find(UInt(p, "requestID"));
-  if (download == downloads_.end() || download->second.finished || download->second.failed)
+  if (download == downloads_.end() || download->second.finished || download->second.failed ||
+      !Abandon(download->second))
     return false;
-  Abandon(download->second);
   downloads_.erase(download);
   return true;
 }
 
 Json::Value Device::StopAllDownload(const Json::Value&) {
   for (auto it = downloads_.begin(); it != downloads_.end();) {
-    if (it->second.finished) {
-      ++it;
-    } else {
-      Abandon(it->second);
+    if (!it->second.finished && Abandon(it->second)) {
       it = downloads_.erase(it);
+    } else {
+      ++it;
     }
   }
   return true;
 }
 
-void Device::Abandon(Download& download) {
-  if (!download.file.is_open()) return;
-  download.file.Close();
-  if (download.created) tools::RemoveBeneath(options_.data_dir, download.target);
+bool Device::Abandon(Download& download) {
+  // Its file is being put in place: the download is as good as finished.
+  if (download.writing) return false;
+  // Only the download's own temporary file goes; the name was never taken.
+  if (download.file) download.file->Discard();
+  download.file.reset();
+  return true;
 }
 
 }  // namespace device

@@ -1,8 +1,12 @@
 // Pictures, recordings, written files, dialogs, storage paths and the
-// import and export of configuration files.
+// import and export of configuration files.  Every file is written under a
+// temporary name and put in place once complete (flushed first, as each is
+// a result the page is told of), so that a failure leaves no part of it and
+// what had the name before stays as it was; only an append adds to a file
+// in place, and cuts it back on a failure.
 #include <algorithm>
 #include <ctime>
-#include <fstream>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -66,31 +70,39 @@ std::string Device::CurrentPicture() const {
   return TestPictureBmp(label);
 }
 
-std::optional<tools::BeneathFile> Device::OpenFile(const fs::path& path, bool is_folder,
-                                                   const std::string& prefix,
-                                                   const std::string& extension, int* next,
-                                                   fs::path* made, bool* created) {
-  if (created) *created = true;
-  if (is_folder) {
-    // A default name never replaces a file, not even one an earlier session wrote.
-    return tools::CreateFirstFree(
-        options_.data_dir, path, [&](int n) { return prefix + std::to_string(n) + extension; },
-        next, made);
-  }
-  *made = path;
-  bool taken = false;
-  std::optional<tools::BeneathFile> file =
-      tools::OpenBeneath(options_.data_dir, path, tools::OpenMode::kNew, &taken);
-  if (file || !taken) return file;
-  if (created) *created = false;
-  return tools::OpenBeneath(options_.data_dir, path, tools::OpenMode::kExisting);
+void Device::RunFileJob(std::function<std::function<void()>()> job) {
+  worker_.Run(
+      [job = std::move(job), alive = std::weak_ptr<int>(alive_)]() -> std::function<void()> {
+        std::function<void()> done = job();
+        return [done = std::move(done), alive] {
+          if (alive.lock()) done();
+        };
+      });
 }
 
-bool Device::WritePicture(tools::BeneathFile file, const fs::path& path) {
-  if (!file.Replace(CurrentPicture())) return false;
+std::optional<tools::PendingFile> Device::BeginFile(const fs::path& path, bool is_folder,
+                                                    const std::string& prefix,
+                                                    const std::string& extension, int* next) {
+  if (!is_folder) return tools::BeginBeneath(options_.data_dir, path, tools::Placing::kReplace);
+  // A default name never replaces a file, not even one an earlier session
+  // wrote or one that appears while the file is written.
+  return tools::BeginFirstFree(
+      options_.data_dir, path,
+      [prefix, extension](int n) { return prefix + std::to_string(n) + extension; }, next);
+}
+
+bool Device::WriteWhole(const fs::path& path, const std::string& data) {
+  std::optional<tools::PendingFile> file =
+      tools::BeginBeneath(options_.data_dir, path, tools::Placing::kReplace);
+  return file && Charge(data.size()) && file->Write(data) && file->Commit(true);
+}
+
+bool Device::WritePicture(tools::PendingFile file) {
+  const std::string picture = CurrentPicture();
+  if (!Charge(picture.size()) || !file.Write(picture) || !file.Commit(true)) return false;
   Json::Value args(Json::arrayValue);
   args.append(0);
-  args.append(path.string());
+  args.append(file.path().string());
   args.append(0);
   args.append(0);
   Signal("CatchOnePicture", args);
@@ -101,21 +113,19 @@ Json::Value Device::CrabOnePicture(const Json::Value& p) {
   const std::string page_path = Text(p, "path");
   std::optional<fs::path> path = PagePath(page_path, kFolders[0]);
   if (!path) return false;
-  fs::path made;
-  std::optional<tools::BeneathFile> file =
-      OpenFile(*path, IsFolderPath(page_path, *path), "picture-",
-               Int(p, "format") == 1 ? ".jpg" : ".bmp", &next_file_, &made);
-  return file && WritePicture(std::move(*file), made);
+  std::optional<tools::PendingFile> file =
+      BeginFile(*path, IsFolderPath(page_path, *path), "picture-",
+                Int(p, "format") == 1 ? ".jpg" : ".bmp", &next_file_);
+  return file && WritePicture(std::move(*file));
 }
 
 Json::Value Device::CrabTriplePicture(const Json::Value& p) {
   std::optional<fs::path> folder = PagePath(Text(p, "path"), kFolders[0]);
   if (!folder) return false;
   for (int i = 0; i < 3; ++i) {
-    fs::path made;
-    std::optional<tools::BeneathFile> file =
-        OpenFile(*folder, true, "picture-", ".bmp", &next_file_, &made);
-    if (!file || !WritePicture(std::move(*file), made)) return false;
+    std::optional<tools::PendingFile> file =
+        BeginFile(*folder, true, "picture-", ".bmp", &next_file_);
+    if (!file || !WritePicture(std::move(*file))) return false;
   }
   return true;
 }
@@ -126,14 +136,15 @@ Json::Value Device::ControlRecordingVideo(const Json::Value& p) {
   const std::string page_path = Text(p, "path");
   std::optional<fs::path> path = PagePath(page_path, kFolders[1]);
   if (!path) return false;
-  fs::path made;
-  std::optional<tools::BeneathFile> file =
-      OpenFile(*path, IsFolderPath(page_path, *path), "recording-", ".rec", &next_file_, &made);
-  // The header, then the picture at the start as the first frame; the rest
-  // goes through the same handle when the recording stops.
-  if (!file || !file->Replace("REC1" + CurrentPicture())) return false;
+  std::optional<tools::PendingFile> file =
+      BeginFile(*path, IsFolderPath(page_path, *path), "recording-", ".rec", &next_file_);
+  // The header, then the picture at the start as the first frame, written
+  // now so that the answer tells whether the recording could start; the
+  // rest follows when the recording stops.
+  const std::string first = "REC1" + CurrentPicture();
+  if (!file || !Charge(first.size()) || !file->Write(first)) return false;
   StopRecording();
-  recording_ = std::move(file);
+  recording_ = std::make_shared<tools::PendingFile>(std::move(*file));
   recording_started_ = options_.clock();
   return true;
 }
@@ -146,9 +157,21 @@ bool Device::StopRecording() {
           .count();
   const std::string body(
       static_cast<std::size_t>(std::min<long long>(milliseconds, 60000) / 10 + 1), '\x47');
-  const bool written = recording_->Append(body);
+  std::shared_ptr<tools::PendingFile> file = std::move(recording_);
   recording_.reset();
-  return written;
+  if (!Charge(body.size())) {
+    file->Discard();
+    return false;
+  }
+  // The stop is done; the file is finished on the worker, and a failure
+  // there is reported as the disk being full.
+  RunFileJob([this, file, body] {
+    const bool written = file->Write(body) && file->Commit(true);
+    return [this, written] {
+      if (!written) Inbound("RecordDiskFull", Json::Value(Json::objectValue));
+    };
+  });
+  return true;
 }
 
 Json::Value Device::WriteFile(const Json::Value& p) {
@@ -156,11 +179,11 @@ Json::Value Device::WriteFile(const Json::Value& p) {
   if (page_path.empty()) return false;
   std::optional<fs::path> path = PagePath(page_path, "");
   if (!path || fs::is_directory(*path)) return false;
+  const std::string data = Text(p, "data");
+  if (Text(p, "mode").find('a') == std::string::npos) return WriteWhole(*path, data);
   std::optional<tools::BeneathFile> file =
       tools::OpenBeneath(options_.data_dir, *path, tools::OpenMode::kExisting);
-  if (!file) return false;
-  const std::string data = Text(p, "data");
-  return Text(p, "mode").find('a') != std::string::npos ? file->Append(data) : file->Replace(data);
+  return file && Charge(data.size()) && file->Append(data) && file->Sync();
 }
 
 Json::Value Device::SelectDirectory(const Json::Value&) {
@@ -176,7 +199,8 @@ Json::Value Device::SelectOpenFile(const Json::Value& p) {
   std::vector<fs::path> files;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(options_.data_dir, error)) {
-    if (entry.is_regular_file(error) && MatchesFilter(entry.path(), Text(p, "filter")))
+    if (entry.is_regular_file(error) && !tools::IsTemporaryName(entry.path().filename().string()) &&
+        MatchesFilter(entry.path(), Text(p, "filter")))
       files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
@@ -220,43 +244,61 @@ Json::Value Device::ImportConfigFile(const Json::Value& p) {
   const std::string page_path = Text(p, "fileName");
   std::optional<fs::path> path = PagePath(page_path, "");
   if (page_path.empty() || !path) return false;
-  // The import succeeds when the file holds a configuration the device can
-  // read: a JSON object, whose members become its settings.
-  Json::Value config;
-  std::ifstream in(*path, std::ios::binary);
-  Json::CharReaderBuilder builder;
-  bool success = in && Json::parseFromStream(builder, in, &config, nullptr) && config.isObject();
+  // Read and parsed on the worker, without waiting (a FIFO fails at once)
+  // and only up to the bound; the import succeeds when the file holds a
+  // configuration the device can read: a JSON object, whose members become
+  // its settings.
+  RunFileJob([this, root = options_.data_dir, path = *path] {
+    auto config = std::make_shared<Json::Value>();
+    const std::optional<std::string> text = tools::ReadBeneath(root, path, kMaxConfigFileBytes);
+    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    const bool read =
+        text && reader->parse(text->data(), text->data() + text->size(), config.get(), nullptr) &&
+        config->isObject();
+    return [this, config = read ? config : nullptr] { FinishImport(config.get()); };
+  });
+  return true;
+}
+
+void Device::FinishImport(const Json::Value* config) {
+  bool success = config != nullptr;
   if (success) {
     std::size_t count = settings_.size();
-    for (const std::string& name : config.getMemberNames()) {
+    for (const std::string& name : config->getMemberNames()) {
       count += settings_.count(name) == 0 ? 1u : 0u;
-      success = success && WithinKeptCost(config[name]);
+      success = success && WithinKeptCost((*config)[name]);
     }
     success = success && count <= kMaxSettings;
   }
   if (success) {
-    for (const std::string& name : config.getMemberNames()) settings_[name] = config[name];
+    for (const std::string& name : config->getMemberNames()) settings_[name] = (*config)[name];
   }
   Json::Value event(Json::objectValue);
   event["success"] = success;
   Inbound("ConfigFileImported", event);
-  return true;
 }
 
 Json::Value Device::ExportConfigFile(const Json::Value& p) {
   const std::string page_path = Text(p, "fileName");
   std::optional<fs::path> path = PagePath(page_path, "");
   if (page_path.empty() || !path || fs::is_directory(*path)) return false;
-  Json::Value config(Json::objectValue);
-  for (const auto& [name, value] : settings_) config[name] = value;
-  Json::StreamWriterBuilder builder;
-  const std::string text = Json::writeString(builder, config) + "\n";
-  Json::Value event(Json::objectValue);
-  std::optional<tools::BeneathFile> file =
-      tools::OpenBeneath(options_.data_dir, *path, tools::OpenMode::kExisting);
-  if (!file) return false;  // a link or a hard link in the way
-  event["success"] = file->Replace(text);
-  Inbound("ConfigFileExported", event);
+  std::optional<tools::PendingFile> file =
+      tools::BeginBeneath(options_.data_dir, *path, tools::Placing::kReplace);
+  if (!file) return false;  // a link, a hard link or not a regular file in the way
+  auto config = std::make_shared<Json::Value>(Json::objectValue);
+  for (const auto& [name, value] : settings_) (*config)[name] = value;
+  // Written on the worker; the outcome comes as "ConfigFileExported".
+  RunFileJob([this, config, quota = quota_,
+              file = std::make_shared<tools::PendingFile>(std::move(*file))] {
+    const std::string text = Json::writeString(Json::StreamWriterBuilder(), *config) + "\n";
+    const bool written = quota->Take(text.size()) && file->Write(text) && file->Commit(true);
+    if (!written) file->Discard();
+    return [this, written] {
+      Json::Value event(Json::objectValue);
+      event["success"] = written;
+      Inbound("ConfigFileExported", event);
+    };
+  });
   return true;
 }
 

@@ -1,10 +1,27 @@
 #include "tools/device/device.h"
 #include "tools/device/kept_cost.h"
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <set>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -15,6 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
+
+// A recording's header and the test picture as its first frame.
+constexpr std::uintmax_t kFirstFrameBytes = 4 + 54 + 352 * 288 * 3;
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -149,8 +169,8 @@ TEST_F(DeviceTest, DownloadProgressGrowsWithTimeAndWritesTheFile) {
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 0);
   now_ += milliseconds(500);
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 50);
-  // The file is made when the download is accepted and written when done.
-  EXPECT_EQ(fs::file_size(dir_ / "downloads" / "a.rec"), 0u);
+  // The file takes its name only once it is complete.
+  EXPECT_FALSE(fs::exists(dir_ / "downloads" / "a.rec"));
   now_ += milliseconds(600);
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 100);
   EXPECT_TRUE(fs::exists(dir_ / "downloads" / "a.rec"));
@@ -627,7 +647,7 @@ TEST_F(DeviceFilesTest, ADeviceThatGoesAwayFinishesWhatIsInProgress) {
   StartVideo();
   ASSERT_TRUE(
       Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
-  const auto header = fs::file_size(dir_ / "r.rec");
+  EXPECT_FALSE(fs::exists(dir_ / "r.rec")) << "a recording takes its name once complete";
   const unsigned done = Download("done.rec");
   now_ += milliseconds(600);
   const unsigned running = Download("running.rec");
@@ -635,10 +655,316 @@ TEST_F(DeviceFilesTest, ADeviceThatGoesAwayFinishesWhatIsInProgress) {
   ASSERT_GT(running, 0u);
   now_ += milliseconds(500);
   device_.reset();
-  EXPECT_GT(fs::file_size(dir_ / "r.rec"), header);
+  EXPECT_GT(fs::file_size(dir_ / "r.rec"), kFirstFrameBytes);
   EXPECT_EQ(Read(dir_ / "downloads" / "done.rec"), "recording {\"file\": \"a\"}\n");
   EXPECT_FALSE(fs::exists(dir_ / "downloads" / "running.rec"));
 }
+
+TEST_F(DeviceFilesTest, ADownloadRemovesOnlyTheFileItMadeItself) {
+  // Another session writes a picture under the name a download will take.
+  DeviceOptions options;
+  options.data_dir = dir_;
+  Device other(options);
+  const unsigned victim = Download("victim.rec");
+  ASSERT_GT(victim, 0u);
+  ASSERT_EQ(other.Handle(R"({"method": "CrabOnePictureByName",
+                             "params": {"path": "downloads/victim.rec"}})"),
+            R"({"result":true})");
+  EXPECT_TRUE(Call("StopDownloadEx", Params({{"requestID", victim}})).asBool());
+  EXPECT_EQ(fs::file_size(dir_ / "downloads" / "victim.rec"), kFirstFrameBytes - 4)
+      << "the other session's picture is kept";
+
+  // Two downloads of one name: stopping the first leaves the second's file.
+  const unsigned first = Download("twice.rec");
+  const unsigned second = Download("twice.rec");
+  EXPECT_TRUE(Call("StopDownloadEx", Params({{"requestID", first}})).asBool());
+  now_ += milliseconds(1000);
+  EXPECT_EQ(Progress(second), 100);
+  EXPECT_EQ(Read(dir_ / "downloads" / "twice.rec"), "recording {\"file\": \"a\"}\n");
+}
+
+TEST_F(DeviceFilesTest, WritesBeyondTheSessionsQuotaFailAndWriteNothing) {
+  DeviceOptions options;
+  options.data_dir = dir_;
+  options.write_quota = 400000;
+  device_ = std::make_unique<Device>(options);
+  StartVideo();
+  const Json::Value picture = Params({{"path", "a.bmp"}});
+  const std::string big(100000, 'x');
+  EXPECT_TRUE(Call("CrabOnePictureByName", picture).asBool());
+  EXPECT_FALSE(Call("WriteFile", Params({{"fileName", "big.txt"}, {"data", big}})).asBool());
+  EXPECT_FALSE(fs::exists(dir_ / "big.txt"));
+  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "small.txt"}, {"data", "12345"}})).asBool());
+  EXPECT_FALSE(Call("WriteFile", Params({{"fileName", "small.txt"}, {"data", big}, {"mode", "a"}}))
+                   .asBool());
+  EXPECT_EQ(Read(dir_ / "small.txt"), "12345");
+  EXPECT_FALSE(Call("CrabOnePictureByName", Params({{"path", "b.bmp"}})).asBool());
+  EXPECT_FALSE(fs::exists(dir_ / "b.bmp"));
+  // Another session has a quota of its own.
+  device_ = std::make_unique<Device>(options);
+  StartVideo();
+  EXPECT_TRUE(Call("CrabOnePictureByName", Params({{"path", "b.bmp"}})).asBool());
+}
+
+TEST_F(DeviceFilesTest, AnImportReadsNoMoreThanTheSettingsHold) {
+  std::ofstream(dir_ / "big.json")
+      << "{\"a\": \"" << std::string(kMaxConfigFileBytes, 'x') << "\"}";
+  std::ofstream(dir_ / "small.json") << "{\"a\": 1}";
+  for (const char* name : {"big.json", "small.json"})
+    EXPECT_TRUE(Call("ImportConfigFile", Params({{"fileName", name}})).asBool());
+  const std::vector<Notice> notices = device_->TakeNotices();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_FALSE(notices[0].args["success"].asBool()) << "a file beyond the bound";
+  EXPECT_TRUE(notices[1].args["success"].asBool());
+}
+
+// The file work of recordings and downloads on the device's worker, with
+// its results posted back as tasks and run here.
+class DeviceWorkerTest : public DeviceFilesTest {
+ protected:
+  DeviceWorkerTest() {
+    DeviceOptions options;
+    options.data_dir = dir_;
+    options.download_time = milliseconds(1000);
+    options.clock = [this] { return now_; };
+    options.post = [this](std::function<void()> task) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      posted_.push_back(std::move(task));
+      arrived_.notify_one();
+      return true;
+    };
+    device_ = std::make_unique<Device>(options);
+  }
+  // Runs the next posted task; false when none came in time.
+  bool RunPosted() {
+    std::function<void()> task;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!arrived_.wait_for(lock, std::chrono::seconds(10), [this] { return !posted_.empty(); }))
+        return false;
+      task = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    task();
+    return true;
+  }
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::function<void()>> posted_;
+};
+
+TEST_F(DeviceWorkerTest, RecordingsAndDownloadsAreFinishedOffTheCallersThread) {
+  StartVideo();
+  device_->TakeNotices();
+  const unsigned download = Download("d.rec");
+  ASSERT_TRUE(
+      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+  now_ += milliseconds(1000);
+  // The download's time is up, but 100 comes only with the worker's result.
+  EXPECT_EQ(Progress(download), 99);
+  ASSERT_TRUE(RunPosted());
+  EXPECT_EQ(Progress(download), 100);
+  EXPECT_EQ(Read(dir_ / "downloads" / "d.rec"), "recording {\"file\": \"a\"}\n");
+  EXPECT_TRUE(Call("ControlRecordingVideo", Params({{"enable", false}})).asBool());
+  ASSERT_TRUE(RunPosted());
+  EXPECT_GT(fs::file_size(dir_ / "r.rec"), kFirstFrameBytes);
+  EXPECT_TRUE(device_->TakeNotices().empty());
+  // A device that goes away finishes its work first; results that arrive
+  // after it are dropped.
+  const unsigned last = Download("last.rec");
+  now_ += milliseconds(1000);
+  EXPECT_EQ(Progress(last), 99);
+  device_.reset();
+  EXPECT_TRUE(fs::exists(dir_ / "downloads" / "last.rec"));
+  EXPECT_TRUE(RunPosted());
+}
+
+#ifndef _WIN32
+TEST_F(DeviceFilesTest, FileMethodsOnAFifoFailAtOnce) {
+  fs::create_directories(dir_ / "downloads");
+  for (const fs::path& fifo : {dir_ / "pipe", dir_ / "downloads" / "pipe"})
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::future<std::vector<Json::Value>> results = std::async(std::launch::async, [this] {
+    std::vector<Json::Value> answers;
+    answers.push_back(Call("WriteFile", Params({{"fileName", "pipe"}, {"data", "x"}})));
+    answers.push_back(
+        Call("WriteFile", Params({{"fileName", "pipe"}, {"data", "x"}, {"mode", "a"}})));
+    answers.push_back(Call("CrabOnePictureByName", Params({{"path", "pipe"}})));
+    answers.push_back(Call("ExportConfigFile", Params({{"fileName", "pipe"}})));
+    answers.push_back(Call("DownloadByFile", Params({{"fileInfo", "{}"}, {"savedName", "pipe"}})));
+    answers.push_back(Call("ImportConfigFile", Params({{"fileName", "pipe"}})));
+    return answers;
+  });
+  const bool at_once = results.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  // A call that waits on the FIFO is let go, so that the test can end.
+  while (results.wait_for(milliseconds(10)) != std::future_status::ready) {
+    const int fd = ::open((dir_ / "pipe").c_str(), O_RDWR | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  EXPECT_TRUE(at_once) << "a call waited on the FIFO";
+  const std::vector<Json::Value> answers = results.get();
+  for (std::size_t i = 0; i + 1 < answers.size(); ++i)
+    EXPECT_FALSE(answers[i].asBool()) << "call " << i;
+  const std::vector<Notice> notices = device_->TakeNotices();
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back().name, "ConfigFileImported");
+  EXPECT_FALSE(notices.back().args["success"].asBool());
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+}
+
+// A child process's writes fail as on a full disk: a small tmpfs over the
+// folder in a user and mount namespace of the child's own, filled up; or,
+// where no such namespace can be made, a file size limit of 0 (writes fail
+// with EFBIG).  Either way no byte more can be written into a file.
+class FullDisk {
+ public:
+  // In the child: mounts the tmpfs over `dir` when it can.
+  static bool Mount(const fs::path& dir) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    WriteText("/proc/self/setgroups", "deny");
+    WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  // In the child: leaves no room, on the tmpfs or by the limit.
+  static void Fill(const fs::path& dir, bool mounted) {
+    if (!mounted) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit none{0, 0};
+      ::setrlimit(RLIMIT_FSIZE, &none);
+      return;
+    }
+    const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, "f", 1) > 0) {
+    }
+    ::close(fd);
+  }
+  // Runs `prepare` with room to write, then `check` with none, in a child;
+  // what `check` found wrong, one line each.
+  static std::string Run(const fs::path& dir, const std::function<void()>& prepare,
+                         const std::function<std::string()>& check) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(out[0]);
+      const bool mounted = Mount(dir);
+      prepare();
+      Fill(dir, mounted);
+      const std::string found = check();
+      const ssize_t written = ::write(out[1], found.data(), found.size());
+      ::_exit(written == static_cast<ssize_t>(found.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string found;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+      found.append(buffer, static_cast<std::size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) found += "the child failed\n";
+    return found;
+  }
+
+ private:
+  static void WriteText(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    static_cast<void>(written);
+    ::close(fd);
+  }
+};
+
+TEST_F(DeviceFilesTest, AFullDiskLeavesNoBrokenFileAndEveryFailureIsReported) {
+  StartVideo();
+  unsigned download = 0;
+  const auto prepare = [&] {
+    fs::create_directories(dir_ / "pictures");
+    std::ofstream(dir_ / "keep.txt") << "old";
+    std::ofstream(dir_ / "config.json") << "{}";
+    Call("AdjustImageParams", Params({{"brightness", 40}}));
+    Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}}));
+    download = Download("d.rec");
+    device_->TakeNotices();
+  };
+  const auto check = [&] {
+    std::string found;
+    const auto expect = [&found](bool holds, const std::string& what) {
+      if (!holds) found += what + "\n";
+    };
+    const auto notices = [this] {
+      std::string names;
+      for (const Notice& notice : device_->TakeNotices())
+        names += notice.name + (notice.args["success"].asBool() ? "+" : "") + " ";
+      return names;
+    };
+    expect(!Call("WriteFile", Params({{"fileName", "keep.txt"}, {"data", "new text"}})).asBool(),
+           "WriteFile said true");
+    // More than the slack of the file's last block, which a full disk may still hold.
+    const std::string more(16384, 'm');
+    expect(!Call("WriteFile", Params({{"fileName", "keep.txt"}, {"data", more}, {"mode", "a"}}))
+                .asBool(),
+           "an append said true");
+    expect(Read(dir_ / "keep.txt") == "old", "keep.txt holds " + Read(dir_ / "keep.txt"));
+    expect(!Call("CrabOnePictureByName", Params({{"path", "snap.bmp"}})).asBool(),
+           "a picture said true");
+    expect(!Call("CrabOnePicture", Params({{"path", ""}})).asBool(), "a default picture said true");
+    expect(!fs::exists(dir_ / "snap.bmp") && fs::is_empty(dir_ / "pictures"), "a picture was left");
+    expect(notices().empty(), "a picture was reported");
+    // An export's outcome comes with its event.
+    expect(Call("ExportConfigFile", Params({{"fileName", "config.json"}})).asBool(),
+           "the export was not taken on");
+    expect(notices() == "ConfigFileExported ", "the export reported success");
+    expect(Read(dir_ / "config.json") == "{}", "config.json holds " + Read(dir_ / "config.json"));
+    // A minute later the download is done and the recording stops; neither
+    // file can be finished.
+    now_ += std::chrono::seconds(60);
+    expect(Progress(download) == -1, "the download did not fail");
+    expect(notices() == "DownLoadError ", "no DownLoadError");
+    expect(!fs::exists(dir_ / "downloads" / "d.rec"), "a download was left");
+    Call("ControlRecordingVideo", Params({{"enable", false}}));
+    expect(notices() == "RecordDiskFull ", "no RecordDiskFull");
+    expect(!fs::exists(dir_ / "r.rec"), "a recording was left");
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      expect(!tools::IsTemporaryName(entry.path().filename().string()),
+             "a temporary file was left: " + entry.path().string());
+    return found;
+  };
+  EXPECT_EQ(FullDisk::Run(dir_, prepare, check), "");
+}
+
+TEST_F(DeviceFilesTest, AKilledDeviceLeavesOnlyTemporariesThatTheNextStartSweeps) {
+  StartVideo();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}}));
+    Download("k.rec");
+    Download("");
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::size_t left = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_TRUE(tools::IsTemporaryName(entry.path().filename().string())) << entry.path();
+    ++left;
+  }
+  EXPECT_EQ(left, 3u);
+  EXPECT_EQ(tools::SweepTemporaries(dir_), 3u);
+  for (const auto& entry : fs::recursive_directory_iterator(dir_))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+#endif
 
 }  // namespace
 }  // namespace device

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/post_task.h"
+#include "tools/common/beneath_file.h"
 #include "tools/hostsim/plugin_exports.h"
 #include "tools/service/server.h"
 #include "tools/service/service_config.h"
@@ -59,6 +60,8 @@ FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/
   }
   std::error_code ignored;
   std::filesystem::create_directories(config.data_dir, ignored);
+  // Files a killed earlier run left half written never reached their names.
+  tools::SweepTemporaries(config.data_dir);
   std::string error;
   g_server =
       ferrowyn::Server::Start(config, g_plugin->exports(), Platform::CurrentThreadId(), &error);

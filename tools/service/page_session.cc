@@ -63,12 +63,14 @@ std::string CallText(const std::string& text, const Json::Value& message) {
 }  // namespace
 
 PageSession::PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config,
-                         Send send)
+                         Send send, device::FileWorker::Post post)
     : send_(std::move(send)), device_([&] {
         device::DeviceOptions options;
         options.data_dir = config.data_dir;
         options.download_time = config.download_time;
         options.faulty_replies = config.device_faults;
+        options.write_quota = config.page_write_quota;
+        options.post = std::move(post);
         return options;
       }()) {
   host_ = std::make_unique<hostsim::Host>(plugin, this);
@@ -88,6 +90,11 @@ PageSession::~PageSession() {
   // The host releases what the plug-in handed over; nothing goes to the page.
   send_ = nullptr;
   host_.reset();
+}
+
+void PageSession::RunDeviceWork(const std::function<void()>& work) {
+  work();
+  Settle();
 }
 
 void PageSession::SyncAnswers() {

@@ -37,8 +37,11 @@ class PageSession final : public hostsim::HostObserver {
  public:
   using Send = std::function<void(const std::string& message)>;
 
-  // Loads the adapters and announces the session to them.
-  PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config, Send send);
+  // Loads the adapters and announces the session to them.  `post` queues
+  // the device's file results for the main thread (see RunDeviceWork); without
+  // it the device does its file work at once.
+  PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config, Send send,
+              device::FileWorker::Post post = nullptr);
   // Releases the adapters and method objects.
   ~PageSession() override;
   PageSession(const PageSession&) = delete;
@@ -46,6 +49,9 @@ class PageSession final : public hostsim::HostObserver {
 
   // Handles one message of the page; everything it causes is sent.
   void Handle(const std::string& text);
+  // Runs a result of the device's file work that `post` queued, then
+  // delivers what it caused.
+  void RunDeviceWork(const std::function<void()>& work);
 
   // What the plug-in does towards the host: page events go to the page,
   // replies and exceptions answer the current call, host operations draw.

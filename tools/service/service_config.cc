@@ -89,6 +89,10 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
       std::chrono::seconds(NumberFromEnvironment("FERROWYN_HANDSHAKE_SECONDS", 10));
   config.download_time =
       std::chrono::milliseconds(NumberFromEnvironment("FERROWYN_DOWNLOAD_MS", 3000));
+  // In MiB, bounded so that the shift cannot overflow.
+  const std::uintmax_t quota_mib =
+      NumberFromEnvironment<std::uintmax_t>("FERROWYN_PAGE_QUOTA_MIB", 256);
+  config.page_write_quota = std::min<std::uintmax_t>(quota_mib, std::uintmax_t{1} << 40) << 20;
   config.bench_echo = Environment("FERROWYN_BENCH_ECHO") == "1";
   config.device_faults = Environment("FERROWYN_DEVICE_FAULTS") == "1";
   return config;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct ServiceConfig {
   std::chrono::seconds handshake_timeout{10};
   std::chrono::seconds idle_timeout{900};
   std::chrono::milliseconds download_time{3000};
+  // The bytes each page session may write into the data directory.
+  std::uintmax_t page_write_quota = std::uintmax_t{256} << 20;
   // Serves a bare WebSocket echo at /echo, the floor the end-to-end
   // benchmark compares page calls with, and at /echo-main one that goes
   // through the main thread.  Off unless the benchmark asks.

@@ -1,9 +1,19 @@
 // The files a running launcher's device writes for its pages: a link
 // planted in the data folder is never written through, default names never
-// replace an earlier session's files, and what a page leaves in progress is
-// finished when it goes away or the launcher stops.
+// replace an earlier session's files, what a page leaves in progress is
+// finished when it goes away or the launcher stops, a FIFO holds nobody up,
+// each page has a quota, and a killed launcher leaves only temporary files,
+// which the next start removes.
 #include <csignal>
 #include <fstream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "tools/common/beneath_file.h"
 
 #include "tools/service/service_test_page.h"
 
@@ -146,25 +156,115 @@ TEST(ServiceFilesTest, WorkCutShortByThePageOrTheStopIsWrittenOut) {
     RunningService service;
     const fs::path recording = service.data_dir() / "r.rec";
     const fs::path download = service.data_dir() / "downloads" / "d.rec";
-    std::uintmax_t header = 0;
+    // The header and the test picture as the first frame.
+    constexpr std::uintmax_t kFirstFrame = 4 + 54 + 352 * 288 * 3;
     {
       Page page(service.port());
       StartVideo(page);
       ASSERT_EQ(page.Result("RecordVideo",
                             Page::Params({{"path", "r.rec"}, {"format", 1}, {"enable", true}})),
                 true);
-      header = fs::file_size(recording);
+      EXPECT_FALSE(fs::exists(recording)) << "a recording takes its name once complete";
       ASSERT_EQ(page.Result("DownloadByRecordFile", Download("d.rec")), 1);
       // The download takes 300 ms; the page never asks for its progress.
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       if (cut == Cut::kStop) service.Stop(SIGTERM);
     }
     const char* what = cut == Cut::kStop ? "at the stop" : "when the page went away";
-    EXPECT_TRUE(Eventually([&] { return fs::file_size(recording) > header; })) << what;
+    EXPECT_TRUE(Eventually([&] {
+      std::error_code error;
+      return fs::file_size(recording, error) > kFirstFrame && !error;
+    })) << what;
     EXPECT_TRUE(Eventually([&] { return Read(download) == "recording {\"file\": \"a\"}\n"; }))
         << what;
   }
 }
+
+TEST(ServiceFilesTest, EachPageHasAQuotaOfBytesWritten) {
+  RunningService service(Wharfgate::Testing::Environment{{"FERROWYN_PAGE_QUOTA_MIB", "1"}});
+  const Json::Value picture = Page::Params({{"format", 0}, {"path", ""}});
+  {
+    Page page(service.port());
+    StartVideo(page);
+    // A picture is 304,182 bytes: three fit in 1 MiB, the fourth does not.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(page.Result("CatchPicture", picture), true) << i;
+    EXPECT_EQ(page.Result("CatchPicture", picture), false);
+  }
+  EXPECT_EQ(FilesIn(service.data_dir() / "pictures"), 3u);
+  Page next(service.port());
+  StartVideo(next);
+  EXPECT_EQ(next.Result("CatchPicture", picture), true);
+}
+
+#ifndef _WIN32
+TEST(ServiceFilesTest, AFifoInTheDataFolderHoldsNoPageUp) {
+  RunningService service;
+  Page page(service.port());
+  StartVideo(page);
+  Page other(service.port());
+  StartVideo(other);
+  const fs::path fifo = service.data_dir() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Call {
+    const char* method;
+    Json::Value params;
+  };
+  const Call calls[] = {
+      {"WriteFile", Page::Params({{"path", "pipe"}, {"buffer", "x"}, {"mode", "w"}})},
+      {"WriteFile", Page::Params({{"path", "pipe"}, {"buffer", "x"}, {"mode", "a"}})},
+      {"CatchPicture", Page::Params({{"format", 0}, {"path", "pipe"}})},
+      {"PostOneHttpRequest", Page::Params({{"url", "http://x/?s=1"},
+                                           {"fileName", "pipe"},
+                                           {"contentType", ""},
+                                           {"sessionID", "1"},
+                                           {"event", ""}})},
+      {"RequestOneCGIInteraction",
+       Page::Params({{"url", "http://x/?s=1"}, {"fileName", "pipe"}, {"event", ""}})},
+  };
+  for (const Call& call : calls) {
+    const int id = page.Call(call.method, call.params);
+    // The other page is answered meanwhile, and so is this one.
+    EXPECT_EQ(other.Result("SetVideoWndNum", Page::Params({{"num", 4}})), true) << call.method;
+    EXPECT_TRUE(page.AnswerTo(id).isMember("result")) << call.method;
+    if (::testing::Test::HasFailure()) {
+      // A call waits on the FIFO: let it go, so that the launcher can stop.
+      const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      break;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST(ServiceFilesTest, AKilledLauncherLeavesNoFileHalfWrittenAndTheNextStartSweeps) {
+  TemporaryDirectory data;
+  const Wharfgate::Testing::Environment environment = {{"FERROWYN_DATA_DIR", data.path().string()},
+                                                       {"FERROWYN_DOWNLOAD_MS", "60000"}};
+  const auto temporaries = [&data] {
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data.path()))
+      count += tools::IsTemporaryName(entry.path().filename().string()) ? 1u : 0u;
+    return count;
+  };
+  {
+    RunningService service(environment);
+    Page page(service.port());
+    StartVideo(page);
+    ASSERT_EQ(page.Result("RecordVideo",
+                          Page::Params({{"path", "r.rec"}, {"format", 1}, {"enable", true}})),
+              true);
+    ASSERT_EQ(page.Result("DownloadByRecordFile", Download("d.rec")), 1);
+    service.process().Kill();
+    service.process().Wait(kWait);
+  }
+  EXPECT_FALSE(fs::exists(data.path() / "r.rec"));
+  EXPECT_FALSE(fs::exists(data.path() / "downloads" / "d.rec"));
+  EXPECT_EQ(temporaries(), 2u);
+  RunningService next(environment);
+  EXPECT_EQ(GetStatus(next.port(), "/status"), 200);
+  EXPECT_EQ(temporaries(), 0u);
+}
+#endif
 
 }  // namespace
 }  // namespace ferrowyn

@@ -82,8 +82,19 @@ void SharedState::ToConnection(int id, std::function<void(WebSocketSession&)> wo
 
 void SharedState::OpenSession(int id) {
   auto send = [this](const std::string& message) { outgoing_.push_back(message); };
-  sessions_[id] = std::make_unique<PageSession>(plugin_, config_, send);
+  // The device's file worker hands its results back from its own thread.
+  auto post = [this, id](std::function<void()> work) {
+    return ToMain([this, id, work = std::move(work)] { RunDeviceWork(id, work); });
+  };
+  sessions_[id] = std::make_unique<PageSession>(plugin_, config_, send, post);
   SendAndReadNext(id);
+}
+
+void SharedState::RunDeviceWork(int id, const std::function<void()>& work) {
+  auto session = sessions_.find(id);
+  if (session == sessions_.end()) return;
+  session->second->RunDeviceWork(work);
+  SendAndReadNext(id, false);
 }
 
 void SharedState::HandleOnMain(int id, const std::string& text) {
@@ -93,11 +104,13 @@ void SharedState::HandleOnMain(int id, const std::string& text) {
   SendAndReadNext(id);
 }
 
-void SharedState::SendAndReadNext(int id) {
-  ToConnection(id, [messages = std::move(outgoing_)](WebSocketSession& connection) mutable {
-    for (std::string& message : messages) connection.Queue(std::move(message));
-    connection.ReadNext();
-  });
+void SharedState::SendAndReadNext(int id, bool read_next) {
+  if (!read_next && outgoing_.empty()) return;
+  ToConnection(id,
+               [messages = std::move(outgoing_), read_next](WebSocketSession& connection) mutable {
+                 for (std::string& message : messages) connection.Queue(std::move(message));
+                 if (read_next) connection.ReadNext();
+               });
   outgoing_.clear();
 }
 

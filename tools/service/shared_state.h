@@ -78,9 +78,12 @@ class SharedState {
   // network thread together.
   void OpenSession(int id);
   void HandleOnMain(int id, const std::string& text);
+  // A result of the session's device file work, on the main thread.
+  void RunDeviceWork(int id, const std::function<void()>& work);
   // Queues what the session sent, in order, then (one message at a time per
-  // page) reads the page's next message: one task for the network thread.
-  void SendAndReadNext(int id);
+  // page) reads the page's next message when `read_next`: one task for the
+  // network thread.
+  void SendAndReadNext(int id, bool read_next = true);
 
   const ServiceConfig config_;
   const hostsim::PluginExports plugin_;
