@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <utility>
 
 #include "platform/post_task.h"
 #include "tools/hostsim/plugin_exports.h"
@@ -57,8 +57,15 @@ FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/
       return 0;
     }
   }
-  std::error_code ignored;
-  std::filesystem::create_directories(config.data_dir, ignored);
+  if (const std::string refusal = ferrowyn::PrepareDataFolder(config); !refusal.empty()) {
+    // Said once, though the launcher asks again on each of its ports.
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+      std::fprintf(stderr, "Ferrowyn: not started: %s, so the data folder is not safe there\n",
+                   refusal.c_str());
+    }
+    return 0;
+  }
   std::string error;
   g_server =
       ferrowyn::Server::Start(config, g_plugin->exports(), Platform::CurrentThreadId(), &error);
