@@ -70,12 +70,10 @@ std::string PreparePrivateFolders(const std::string& base, const std::string& fo
   const fs::path below =
       fs::path(folder).lexically_normal().lexically_relative(fs::path(base).lexically_normal());
   if (below.empty() || *below.begin() == "..") return folder + " is not below " + base;
+  // Above `base` lie the user's own folders or the system's.
   std::error_code ignored;
-  if (below == ".") {
-    ::mkdir(base.c_str(), 0700);  // an existing one is checked as a new one is
-  } else {
-    fs::create_directories(base, ignored);  // the user's own folder, by the user's word
-  }
+  fs::create_directories(fs::path(base).parent_path(), ignored);
+  ::mkdir(base.c_str(), 0700);  // an existing one is checked as a new one is
   // `base` itself may be a link (a home folder may be), unless it must be
   // only this user's; what lies below may not.
   int fd = ::open(base.c_str(), only_mine ? kFolderFlags : kFolderFlags & ~O_NOFOLLOW);

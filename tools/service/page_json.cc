@@ -1,5 +1,6 @@
 #include "tools/service/page_json.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -108,6 +109,18 @@ std::optional<Json::Value> ParseJson(std::string_view text) { return Parse(text,
 std::optional<Json::Value> ParseMessage(std::string_view text) {
   if (!OutsideStringsIsStrict(text)) return std::nullopt;
   return Parse(text, true);
+}
+
+bool HoldsNulText(const Json::Value& value) {
+  if (value.isString()) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    return value.getString(&begin, &end) && std::find(begin, end, '\0') != end;
+  }
+  for (const Json::Value& member : value) {
+    if (HoldsNulText(member)) return true;
+  }
+  return false;
 }
 
 }  // namespace ferrowyn

@@ -20,6 +20,11 @@ std::optional<Json::Value> ParseJson(std::string_view text);
 // byte-order mark, duplicate keys, lone '-' or numbers with leading zeros.
 std::optional<Json::Value> ParseMessage(std::string_view text);
 
+// Whether a text anywhere in `value` holds a NUL character, which the
+// plug-in's texts (C strings) cannot carry: cut there, a path would name
+// another file.
+bool HoldsNulText(const Json::Value& value);
+
 }  // namespace ferrowyn
 
 #endif  // SHIMWELL_TOOLS_SERVICE_PAGE_JSON_H_
