@@ -27,7 +27,10 @@ int MakeAndOpen(int dir, const std::string& name, const std::string& path, std::
 }
 
 // OthersMayChange for the open file `fd`.
-std::string OthersMayChangeOpen(int fd, const std::string& path);
+std::string OthersMayChangeOpen(int fd, const std::string& path) {
+  struct stat status;
+  return ::fstat(fd, &status) != 0 ? path + " cannot be examined" : OthersMayChange(status, path);
+}
 
 }  // namespace
 
@@ -38,15 +41,6 @@ std::string OthersMayChange(const struct stat& status, const std::string& path) 
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return path + " may be written by other users";
   return "";
 }
-
-namespace {
-
-std::string OthersMayChangeOpen(int fd, const std::string& path) {
-  struct stat status;
-  return ::fstat(fd, &status) != 0 ? path + " cannot be examined" : OthersMayChange(status, path);
-}
-
-}  // namespace
 
 PrivateFolder OpenPrivateFolder(const std::string& path) {
   PrivateFolder folder;

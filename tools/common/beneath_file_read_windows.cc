@@ -14,15 +14,11 @@
 namespace tools {
 namespace fs = std::filesystem;
 
-namespace {
-
 bool IsPlainFolder(const fs::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
-
-}  // namespace
 
 std::optional<BeneathReadFile> OpenBeneathForRead(const fs::path& root, const fs::path& path) {
   const std::optional<fs::path> parts = PartsBelow(root, path);

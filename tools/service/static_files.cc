@@ -15,8 +15,17 @@ namespace {
 
 constexpr char kNoType[] = "application/octet-stream";
 
+using TypeTable = std::map<std::string, const char*>;
+
+// The type `types` gives the extension of `path`, else `otherwise`.
+const char* TypeOf(const TypeTable& types, const std::filesystem::path& path,
+                   const char* otherwise) {
+  auto found = types.find(path.extension().string());
+  return found == types.end() ? otherwise : found->second;
+}
+
 const char* PageFileType(const std::filesystem::path& path) {
-  static const std::map<std::string, const char*> types = {
+  static const TypeTable types = {
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript"},
       {".css", "text/css"},
@@ -27,20 +36,18 @@ const char* PageFileType(const std::filesystem::path& path) {
       {".ico", "image/x-icon"},
       {".bmp", "image/bmp"},
   };
-  auto found = types.find(path.extension().string());
-  return found == types.end() ? kNoType : found->second;
+  return TypeOf(types, path, kNoType);
 }
 
-// The picture type of a data file the page shows, or nothing.
+// The picture type of a data file the page shows, or null.
 const char* PictureType(const std::filesystem::path& path) {
-  static const std::map<std::string, const char*> types = {
+  static const TypeTable types = {
       {".bmp", "image/bmp"},
       {".jpg", "image/jpeg"},
       {".jpeg", "image/jpeg"},
       {".png", "image/png"},
   };
-  auto found = types.find(path.extension().string());
-  return found == types.end() ? nullptr : found->second;
+  return TypeOf(types, path, nullptr);
 }
 
 int HexValue(char c) {
