@@ -6,6 +6,8 @@
 namespace Wharfgate {
 
 constexpr int kDefaultPort = 23410;
+// The highest port a TCP socket can hold.
+constexpr int kHighestPort = 65535;
 
 // The first port to try, from the launcher's command line: the number right
 // after the first "://", or at the start when there is none, read as atoi

@@ -78,8 +78,15 @@ int RunWharfgate(const std::string& command_line) {
 
   const auto start = FindExport<StartHttpSvrProc>(service, kStartHttpSvr);
   if (start == nullptr) return 0;
+  const int first = FirstPort(command_line);
+  // The service refuses such a port and the launcher waits as when every
+  // port is taken; the user learns why at once.
+  if (first > kHighestPort) {
+    Platform::TellUser("Wharfgate: port " + std::to_string(first) +
+                       " is out of range: ports go from 1 to " + std::to_string(kHighestPort));
+  }
   bool started = false;
-  const int port = ProbePorts(start, FirstPort(command_line), &started);
+  const int port = ProbePorts(start, first, &started);
   if (started) Platform::RecordServedPort(kInstanceGuardName, port);
 
   RunTaskLoop();

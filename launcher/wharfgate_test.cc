@@ -275,6 +275,12 @@ TEST_F(LauncherTest, AGuardFileOfAnotherUserIsRefusedWithItsReason) {
   ::close(held);
 }
 
+TEST_F(LauncherTest, AFirstPortOutOfRangeIsNamedInOneLine) {
+  InstallService();
+  EXPECT_EQ(RunForMessages({"70000"}, ServiceEnvironment("record", "0", "quit")),
+            Lines{"Wharfgate: port 70000 is out of range: ports go from 1 to 65535"});
+}
+
 TEST_F(LauncherTest, TerminationSignalsStopTheServiceOnThePortInUse) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);

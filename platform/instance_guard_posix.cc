@@ -16,17 +16,10 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/private_folder.h"
 
 namespace Platform {
 namespace {
-
-// An open folder, or why it is refused (fd < 0 and no refusal: it could
-// not be opened at all).
-struct Folder {
-  std::string path;
-  int fd = -1;
-  std::string refusal;
-};
 
 // The guard files this process holds, by guard name.
 std::map<std::string, int>& HeldGuards() {
@@ -34,44 +27,12 @@ std::map<std::string, int>& HeldGuards() {
   return *held;
 }
 
-// Why another user could change the file or folder `status` describes;
-// empty when nobody but this user can.
-std::string OthersMayChange(const struct stat& status, const std::string& path) {
-  if (status.st_uid != ::geteuid()) {
-    return path + " belongs to user " + std::to_string(status.st_uid);
-  }
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return path + " may be written by other users";
-  return "";
-}
-
-// Opens `path` when it is a real folder (not a link), owned by this user and
-// writable by nobody else.  The checks are made on the open folder, so that
-// it cannot be swapped between check and use.
-Folder OpenPrivateFolder(const std::string& path) {
-  Folder folder;
-  folder.path = path;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ELOOP || errno == ENOTDIR) folder.refusal = path + " is a link or not a folder";
-    return folder;
-  }
-  struct stat status;
-  folder.refusal =
-      ::fstat(fd, &status) != 0 ? path + " cannot be examined" : OthersMayChange(status, path);
-  if (folder.refusal.empty()) {
-    folder.fd = fd;
-  } else {
-    ::close(fd);
-  }
-  return folder;
-}
-
 // The per-user runtime folder when it is set and private, else this user's
 // own folder in the temporary folder, made on first use.
-Folder GuardFolder() {
+PrivateFolder GuardFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] != '\0') {
-    Folder folder = OpenPrivateFolder(runtime);
+    PrivateFolder folder = OpenPrivateFolder(runtime);
     if (folder.fd >= 0) return folder;
   }
   std::error_code error;
@@ -113,7 +74,7 @@ GuardResult Refuse(const std::string& why, GuardReport* report) {
 }  // namespace
 
 GuardResult CreateInstanceGuard(const char* name, GuardReport* report) {
-  const Folder folder = GuardFolder();
+  const PrivateFolder folder = GuardFolder();
   if (!folder.refusal.empty()) return Refuse(folder.refusal, report);
   if (folder.fd < 0) return GuardResult::kUnguarded;
   const std::string path = folder.path + "/" + name;

@@ -17,17 +17,18 @@ const REBIND = 'rebind.test';
 
 const launcherPath = process.argv[process.argv.indexOf('--launcher') + 1];
 
-// A page that tries each WebSocket address in `window.targets` and records
-// "opened" or "refused" for each in `window.outcomes`.
-const PROBE = `<!doctype html><title>probe</title><script>
-  window.outcomes = {};
-  window.probe = (targets) => Promise.all(targets.map((url) => new Promise((resolve) => {
-    let socket;
-    try { socket = new WebSocket(url); } catch (error) { resolve([url, 'refused']); return; }
-    socket.onopen = () => { socket.close(); resolve([url, 'opened']); };
-    socket.onerror = () => resolve([url, 'refused']);
-  }))).then((pairs) => Object.fromEntries(pairs));
-</script>`;
+// Tries each WebSocket address in `targets` from the page it runs in, and
+// gives "opened" or "refused" for each.  Run by page.evaluate, as a script
+// of the page's origin would run; the service's own page allows no inline
+// script, so it is not written into the page.
+const probeSockets = (targets) => Promise.all(targets.map((url) => new Promise((resolve) => {
+  let socket;
+  try { socket = new WebSocket(url); } catch (error) { resolve([url, 'refused']); return; }
+  socket.onopen = () => { socket.close(); resolve([url, 'opened']); };
+  socket.onerror = () => resolve([url, 'refused']);
+}))).then((pairs) => Object.fromEntries(pairs));
+
+const PROBE = '<!doctype html><title>probe</title>';
 
 function startProbeServer(port) {
   const server = createServer((request, response) => {
@@ -82,8 +83,7 @@ async function main() {
     };
     const probeFrom = async (origin) => {
       await page.goto(`${origin}/`);
-      await page.setContent(PROBE);
-      return page.evaluate((targets) => window.probe(targets), socketTargets);
+      return page.evaluate(probeSockets, socketTargets);
     };
 
     // Another origin on loopback, and the same server under the rebinding name.

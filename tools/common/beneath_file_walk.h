@@ -19,6 +19,11 @@ std::string TemporaryName();
 std::optional<std::filesystem::path> PartsBelow(const std::filesystem::path& root,
                                                 const std::filesystem::path& path);
 
+#ifdef _WIN32
+// Whether `path` is a folder and no reparse point (a link or a junction).
+bool IsPlainFolder(const std::filesystem::path& path);
+#endif
+
 class BeneathFileOpener {
  public:
   // Walks `parts` from `root`, making the folders on the way, and opens the

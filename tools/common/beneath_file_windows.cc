@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsPlainFolder(const fs::path& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 // Makes (when missing) and checks each folder of `folders` below `root`.
 bool WalkFolders(const fs::path& root, const fs::path& folders) {
   fs::path at = root;

@@ -27,7 +27,7 @@ bool IsWithin(const fs::path& outer, const fs::path& inner) {
 }  // namespace
 
 std::optional<fs::path> ConfinePath(const fs::path& root, const std::string& page_path) {
-  if (page_path.find('\0') != std::string::npos) return std::nullopt;
+  if (HasControlCharacter(page_path)) return std::nullopt;
   std::string text = page_path;
   std::replace(text.begin(), text.end(), '\\', '/');
   std::error_code error;
@@ -47,6 +47,13 @@ std::optional<fs::path> ConfinePath(const fs::path& root, const std::string& pag
   const fs::path resolved = fs::weakly_canonical(lexical, error);
   if (error || !IsWithin(base, resolved)) return std::nullopt;
   return resolved;
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
 }
 
 std::string LastPathPart(const std::string& page_path) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tools {
 
@@ -13,9 +14,15 @@ namespace tools {
 // outside it.  Backslashes separate like slashes.  A relative path is taken
 // from `root`; an absolute one (a drive letter included) must already lie
 // inside `root`.  ".." that climbs above `root`, and a link inside `root`
-// that leads out of it, are refused.  An empty path names `root` itself.
+// that leads out of it, are refused, and so is a path with a control
+// character.  An empty path names `root` itself.
 std::optional<std::filesystem::path> ConfinePath(const std::filesystem::path& root,
                                                  const std::string& page_path);
+
+// Whether `text` holds a control character (NUL, line ends, DEL, ...),
+// which no page path may hold: a NUL would cut the path short where it is
+// read as a C string.
+bool HasControlCharacter(std::string_view text);
 
 // The last part of a page path, after its last slash or backslash.
 std::string LastPathPart(const std::string& page_path);

@@ -42,6 +42,12 @@ TEST_F(ConfinePathTest, KeepsPathsInsideAndRefusesEscapes) {
       {"/etc/passwd", nullptr},
       {"C:\\pic\\a.jpg", nullptr},
       {std::string("a\0b", 3), nullptr},
+      // Cut at the NUL, this one would climb out.
+      {std::string("n\0.txt/../../../x", 17), nullptr},
+      {"a\nb.txt", nullptr},
+      {"a\tb.txt", nullptr},
+      {"a\x7f.txt", nullptr},
+      {"my pic \xC3\xA9.bmp", "my pic \xC3\xA9.bmp"},
       {(fs::temp_directory_path() / "x").string(), nullptr},
   };
   for (const Case& c : cases) {

@@ -18,10 +18,17 @@ constexpr std::size_t kMaxStaticFile = 16 << 20;
 // the page has taken some: a page that never reads cannot make the service
 // hold its answers without end.
 constexpr std::size_t kMaxOutbox = 1 << 20;
-// How long a plain HTTP connection may take to send its next request, the
-// first included: a browser sends at once, and a silent connection holds a
-// descriptor.
+// How long a plain HTTP connection may wait for the next bytes of a request
+// (the first included): a browser sends at once, and a silent connection
+// holds a descriptor.
 constexpr auto kHttpIdleTimeout = std::chrono::seconds(5);
+// How long a whole request may take to come, however steadily it trickles
+// in: a connection that sends a byte now and then holds a slot otherwise.
+constexpr auto kHttpRequestTimeout = std::chrono::seconds(10);
+// How long a connection that is to close is still read after its last
+// answer, so that closing with unread bytes does not reset the connection
+// before the client has read the answer.
+constexpr auto kHttpLinger = std::chrono::seconds(1);
 // How long the listener waits before it accepts again after a failed
 // accept: out of descriptors, an accept fails again at once, and retrying
 // at once would spin.

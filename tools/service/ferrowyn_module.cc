@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <utility>
 
 #include "platform/post_task.h"
 #include "tools/common/beneath_file.h"
@@ -58,8 +58,15 @@ FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/
       return 0;
     }
   }
-  std::error_code ignored;
-  std::filesystem::create_directories(config.data_dir, ignored);
+  if (const std::string refusal = ferrowyn::PrepareDataFolder(config); !refusal.empty()) {
+    // Said once, though the launcher asks again on each of its ports.
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+      std::fprintf(stderr, "Ferrowyn: not started: %s, so the data folder is not safe there\n",
+                   refusal.c_str());
+    }
+    return 0;
+  }
   // Files a killed earlier run left half written never reached their names.
   tools::SweepTemporaries(config.data_dir);
   std::string error;

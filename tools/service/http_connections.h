@@ -1,8 +1,10 @@
-// HttpConnections: the plain HTTP connections open at a time, oldest first,
-// on the network thread.  Beyond the limit a new connection takes the place
-// of the oldest one that sits waiting for a request, so that a flood of idle
-// connections cannot hold the service's descriptors nor keep a real page
-// out.
+// HttpConnections: the plain HTTP connections open at a time, on the
+// network thread.  Beyond the limit a new connection takes the place of the
+// slowest one still reading its request (one that sent nothing yet first),
+// so that a flood of idle or trickling connections can neither hold the
+// service's descriptors nor keep a real page out.  When every connection is
+// busy answering, one more is let in to a kept slot, for an upgrade from an
+// allowed page only.
 #ifndef SHIMWELL_TOOLS_SERVICE_HTTP_CONNECTIONS_H_
 #define SHIMWELL_TOOLS_SERVICE_HTTP_CONNECTIONS_H_
 
@@ -18,9 +20,14 @@ class HttpConnections {
  public:
   explicit HttpConnections(std::size_t limit) : limit_(limit) {}
 
-  // Makes room for one more connection, dropping the oldest idle one when
-  // the limit is reached; false when every connection is busy.
-  bool MakeRoom();
+  enum class Room {
+    kFree,      // a place of its own
+    kKeptSlot,  // the kept slot: for an upgrade from an allowed page only
+    kNone,      // every place is busy
+  };
+  // Makes room for one more connection, dropping the slowest one still
+  // reading a request when the limit is reached.
+  Room MakeRoom();
   // Counts `session` until it ends or is dropped.
   void Add(const std::shared_ptr<HttpSession>& session) { open_.push_back(session); }
   // Drops every connection, for the stop.

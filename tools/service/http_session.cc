@@ -23,44 +23,113 @@ constexpr char kStatusPath[] = "/status";
 constexpr char kEchoPath[] = "/echo";
 constexpr char kMainEchoPath[] = "/echo-main";
 
+constexpr char kPolicyHeader[] = "Content-Security-Policy";
+// Nothing may run, load or frame: for answers that are not pages.
+constexpr char kNothingPolicy[] = "default-src 'none'; frame-ancestors 'none'";
+// A file of the data folder, should a browser open it on its own: no
+// script, no origin of ours.
+constexpr char kDataPolicy[] = "sandbox; default-src 'none'";
+
+// The page's own scripts, styles, pictures and status, its WebSocket to
+// this service only, and no frame around it.
+std::string PagePolicy(const std::string& host) {
+  return "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+         "connect-src 'self' ws://" +
+         host + "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+}
+
 }  // namespace
 
 void HttpSession::ReadNext() {
   parser_.emplace();
   parser_->header_limit(kMaxRequestHeader);
   parser_->body_limit(kMaxRequestBody);
-  stream_.expires_after(std::min<std::chrono::steady_clock::duration>(
-      state_->config().handshake_timeout, kHttpIdleTimeout));
   reading_ = true;
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); });
+  request_bytes_ = 0;
+  request_start_ = std::chrono::steady_clock::now();
+  request_deadline_ = request_start_ + std::min<std::chrono::steady_clock::duration>(
+                                           state_->config().handshake_timeout, kHttpRequestTimeout);
+  ReadSome();
 }
 
-bool HttpSession::WaitsForRequest() const {
-  return reading_ && !parser_->got_some() && buffer_.size() == 0;
+void HttpSession::ReadSome() {
+  const auto stalled =
+      std::chrono::steady_clock::now() + std::min<std::chrono::steady_clock::duration>(
+                                             state_->config().handshake_timeout, kHttpIdleTimeout);
+  stream_.expires_at(std::min(stalled, request_deadline_));
+  http::async_read_some(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](error_code ec, std::size_t bytes) { self->OnRead(ec, bytes); });
 }
 
 void HttpSession::Drop() { stream_.close(); }
 
-void HttpSession::Respond(http::status status, std::string body, const char* type) {
+void HttpSession::OnRead(error_code error, std::size_t bytes) {
+  request_bytes_ += bytes;
+  if (error == http::error::header_limit || error == http::error::body_limit) {
+    reading_ = false;
+    return RefuseTooLarge(error);
+  }
+  if (error) return;  // closed, timed out or malformed: drop the connection
+  if (!parser_->is_done()) return ReadSome();
+  reading_ = false;
+  Handle();
+}
+
+void HttpSession::RefuseTooLarge(error_code error) {
+  const bool header = error == http::error::header_limit;
+  Prepare(header ? http::status::request_header_fields_too_large : http::status::payload_too_large,
+          header ? "request header too large\n" : "request body too large\n");
+  response_.keep_alive(false);
+  Send();
+}
+
+void HttpSession::Prepare(http::status status, std::string body, const char* type) {
+  const bool header_read = parser_->is_header_done();
   const auto& request = parser_->get();
-  response_ = http::response<http::string_body>(status, request.version());
+  response_ = http::response<http::string_body>(status, header_read ? request.version() : 11);
   response_.set(http::field::content_type, type);
   response_.set(http::field::cache_control, "no-store");
-  response_.keep_alive(request.keep_alive() && status == http::status::ok);
+  response_.set("X-Content-Type-Options", "nosniff");
+  response_.set(kPolicyHeader, kNothingPolicy);
+  response_.keep_alive(header_read && request.keep_alive() && status == http::status::ok);
   const std::size_t length = body.size();
-  response_.body() = request.method() == http::verb::head ? std::string() : std::move(body);
+  response_.body() =
+      header_read && request.method() == http::verb::head ? std::string() : std::move(body);
   response_.content_length(length);
+}
+
+void HttpSession::Send() {
   http::async_write(stream_, response_, [self = shared_from_this()](error_code ec, std::size_t) {
     if (!ec && self->response_.keep_alive()) return self->ReadNext();
-    error_code ignored;
-    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (!ec) self->Linger();
   });
 }
 
-void HttpSession::OnRead(error_code error) {
-  reading_ = false;
-  if (error) return;  // closed, timed out or malformed: drop the connection
+void HttpSession::Respond(http::status status, std::string body, const char* type) {
+  Prepare(status, std::move(body), type);
+  Send();
+}
+
+void HttpSession::Linger() {
+  error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  // A lingering connection gives way as an idle one does.
+  reading_ = true;
+  request_bytes_ = 0;
+  buffer_.clear();
+  stream_.expires_after(kHttpLinger);
+  struct Discard {
+    std::shared_ptr<HttpSession> self;
+    void operator()(error_code ec = {}, std::size_t = 0) {
+      if (ec) return;
+      self->stream_.async_read_some(self->buffer_.prepare(4096), std::move(*this));
+    }
+  };
+  Discard{shared_from_this()}();
+}
+
+void HttpSession::Handle() {
   auto& request = parser_->get();
   const ServiceConfig& config = state_->config();
   // A second Host or Origin could be read one way here and another way by
@@ -74,7 +143,12 @@ void HttpSession::OnRead(error_code error) {
   }
   const std::string target(request.target());
   const std::string path = target.substr(0, target.find('?'));
-  if (websocket::is_upgrade(request)) {
+  const bool upgrade = websocket::is_upgrade(request);
+  if (kept_slot_ &&
+      !(upgrade && OriginAllowed(config, std::string(request[http::field::origin])))) {
+    return Respond(http::status::service_unavailable, "too many connections\n");
+  }
+  if (upgrade) {
     std::optional<Endpoint> endpoint;
     if (path == kSocketPath) endpoint = Endpoint::kPage;
     if (config.bench_echo && path == kEchoPath) endpoint = Endpoint::kEcho;
@@ -94,9 +168,9 @@ void HttpSession::OnRead(error_code error) {
   if (path == kStatusPath || path.rfind(kDataPrefix, 0) == 0) {
     if (!FromOwnPage()) return Respond(http::status::forbidden, "origin not allowed\n");
     if (path == kStatusPath) return ServeStatus();
-    return Serve(ReadFileUnder(config.data_dir, path.substr(sizeof kDataPrefix - 1)));
+    return ServeDataFile(ReadDataFile(config.data_dir, path.substr(sizeof kDataPrefix - 1)));
   }
-  Serve(ReadStaticFile(config.web_dir, path));
+  ServePageFile(ReadStaticFile(config.web_dir, path));
 }
 
 bool HttpSession::FromOwnPage() const {
@@ -108,19 +182,40 @@ bool HttpSession::FromOwnPage() const {
   return site == request.end() || site->value() == "same-origin" || site->value() == "none";
 }
 
+bool HttpSession::NamesAllowedPage() const {
+  const auto& request = parser_->get();
+  const auto origin = request.find(http::field::origin);
+  if (origin != request.end()) return OriginAllowed(state_->config(), std::string(origin->value()));
+  const auto site = request.find("Sec-Fetch-Site");
+  return site != request.end() && site->value() == "same-origin";
+}
+
 void HttpSession::ServeStatus() {
   const ServiceConfig& config = state_->config();
   Json::Value status(Json::objectValue);
   status["pages"] = static_cast<Json::UInt64>(state_->connection_count());
   status["maxPages"] = static_cast<Json::UInt64>(config.max_connections);
-  status["origins"] = Json::Value(Json::arrayValue);
-  for (const std::string& origin : AllowedOrigins(config)) status["origins"].append(origin);
+  // Which pages are let in is for those pages only.
+  if (NamesAllowedPage()) {
+    status["origins"] = Json::Value(Json::arrayValue);
+    for (const std::string& origin : AllowedOrigins(config)) status["origins"].append(origin);
+  }
   Respond(http::status::ok, tools::CompactJson(status) + "\n", "application/json");
 }
 
-void HttpSession::Serve(std::optional<StaticFile> file) {
+void HttpSession::ServePageFile(std::optional<StaticFile> file) {
   if (!file) return Respond(http::status::not_found, "not found\n");
-  Respond(http::status::ok, std::move(file->body), file->content_type);
+  Prepare(http::status::ok, std::move(file->body), file->content_type);
+  response_.set(kPolicyHeader, PagePolicy(std::string(parser_->get()[http::field::host])));
+  Send();
+}
+
+void HttpSession::ServeDataFile(std::optional<StaticFile> file) {
+  if (!file) return Respond(http::status::not_found, "not found\n");
+  Prepare(http::status::ok, std::move(file->body), file->content_type);
+  response_.set(kPolicyHeader, kDataPolicy);
+  if (file->attachment) response_.set(http::field::content_disposition, "attachment");
+  Send();
 }
 
 }  // namespace ferrowyn

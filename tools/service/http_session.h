@@ -5,6 +5,8 @@
 #ifndef SHIMWELL_TOOLS_SERVICE_HTTP_SESSION_H_
 #define SHIMWELL_TOOLS_SERVICE_HTTP_SESSION_H_
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,28 +20,57 @@ class SharedState;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, SharedState* state) : stream_(std::move(socket)), state_(state) {}
+  // A session in the kept slot serves only upgrades from an allowed
+  // origin.
+  HttpSession(tcp::socket socket, SharedState* state, bool kept_slot = false)
+      : stream_(std::move(socket)), state_(state), kept_slot_(kept_slot) {}
   void ReadNext();
-  // Whether the connection waits for a request of which nothing came yet.
-  bool WaitsForRequest() const;
+  // Whether the connection is reading a request (none of it may have come
+  // yet).
+  bool ReadsRequest() const { return reading_; }
+  // How much of the request has come, and since when: the slowest partial
+  // request gives way first when the connections are at their limit.
+  std::size_t request_bytes() const { return request_bytes_; }
+  std::chrono::steady_clock::time_point request_start() const { return request_start_; }
+  bool kept_slot() const { return kept_slot_; }
   bool open() const { return stream_.socket().is_open(); }
   // Closes the connection; its pending read ends.
   void Drop();
 
  private:
-  void OnRead(error_code error);
+  // Reads some of the request, each read within the stall time-out and the
+  // whole request within the request time-out.
+  void ReadSome();
+  void OnRead(error_code error, std::size_t bytes);
+  void Handle();
+  // Answers a request the parser refused as too large, then closes.
+  void RefuseTooLarge(error_code error);
+  // Makes the response, with the headers every response carries.
+  void Prepare(http::status status, std::string body, const char* type = "text/plain");
+  void Send();
   void Respond(http::status status, std::string body, const char* type = "text/plain");
+  // After the last answer: reads what the client still sends, for a while,
+  // so that closing does not reset the connection before the answer is read.
+  void Linger();
   // Whether a request for page-only data comes from the service's own
   // pages: no other origin, and no other site by the browser's word.
   bool FromOwnPage() const;
+  // Whether the request says it comes from an allowed page: an allowed
+  // Origin, or the browser's word that it is the page's own.
+  bool NamesAllowedPage() const;
   void ServeStatus();
-  void Serve(std::optional<StaticFile> file);
+  void ServePageFile(std::optional<StaticFile> file);
+  void ServeDataFile(std::optional<StaticFile> file);
 
   beast::tcp_stream stream_;
   SharedState* state_;
+  bool kept_slot_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   bool reading_ = false;
+  std::size_t request_bytes_ = 0;
+  std::chrono::steady_clock::time_point request_start_;
+  std::chrono::steady_clock::time_point request_deadline_;
   http::response<http::string_body> response_;
 };
 

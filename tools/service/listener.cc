@@ -50,14 +50,16 @@ void Listener::AcceptNext() {
 
 void Listener::OnAccepted(tcp::socket socket) {
   error_code ignored;
-  if (!http_connections_.MakeRoom()) {
+  const HttpConnections::Room room = http_connections_.MakeRoom();
+  if (room == HttpConnections::Room::kNone) {
     socket.close(ignored);  // every connection is busy with a request
     return;
   }
   // Answers are small and each is awaited by the page: send them at once
   // rather than wait to fill a segment.
   socket.set_option(tcp::no_delay(true), ignored);
-  auto session = std::make_shared<HttpSession>(std::move(socket), state_);
+  auto session = std::make_shared<HttpSession>(std::move(socket), state_,
+                                               room == HttpConnections::Room::kKeptSlot);
   http_connections_.Add(session);
   session->ReadNext();
 }

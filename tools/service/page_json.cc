@@ -1,5 +1,6 @@
 #include "tools/service/page_json.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -25,6 +26,8 @@ std::optional<Json::Value> Parse(std::string_view text, bool strict) {
       builder["allowSpecialFloats"] = false;
       builder["failIfExtra"] = true;
       builder["skipBom"] = false;
+      // {"id": 3, "id": 4} could be read as either call.
+      builder["rejectDupKeys"] = true;
     }
     reader.reset(builder.newCharReader());
   }
@@ -39,9 +42,43 @@ std::optional<Json::Value> Parse(std::string_view text, bool strict) {
   return value;
 }
 
-// Whether `text` has a '/' outside its strings, where JSON has none: the
-// reader skips some comments even when told to allow none.
-bool HasSlashOutsideStrings(std::string_view text) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `number` is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view number) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < number.size() && IsDigit(number[i])) ++i;
+    return i > start;
+  };
+  if (i < number.size() && number[i] == '-') ++i;
+  if (i < number.size() && number[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < number.size() && number[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == number.size();
+}
+
+bool IsNumberChar(char c) {
+  return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Whether what lies outside the strings of `text` is as JSON has it: no
+// '/' (the reader skips some comments even when told to allow none) and
+// every number in JSON's form (the reader takes a lone '-' and leading
+// zeros).
+bool OutsideStringsIsStrict(std::string_view text) {
   bool in_string = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -54,10 +91,15 @@ bool HasSlashOutsideStrings(std::string_view text) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '/') {
-      return true;
+      return false;
+    } else if (c == '-' || IsDigit(c)) {
+      std::size_t end = i;
+      while (end < text.size() && IsNumberChar(text[end])) ++end;
+      if (!IsJsonNumber(text.substr(i, end - i))) return false;
+      i = end - 1;
     }
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -65,8 +107,20 @@ bool HasSlashOutsideStrings(std::string_view text) {
 std::optional<Json::Value> ParseJson(std::string_view text) { return Parse(text, false); }
 
 std::optional<Json::Value> ParseMessage(std::string_view text) {
-  if (HasSlashOutsideStrings(text)) return std::nullopt;
+  if (!OutsideStringsIsStrict(text)) return std::nullopt;
   return Parse(text, true);
+}
+
+bool HoldsNulText(const Json::Value& value) {
+  if (value.isString()) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    return value.getString(&begin, &end) && std::find(begin, end, '\0') != end;
+  }
+  for (const Json::Value& member : value) {
+    if (HoldsNulText(member)) return true;
+  }
+  return false;
 }
 
 }  // namespace ferrowyn

@@ -16,9 +16,14 @@ namespace ferrowyn {
 std::optional<Json::Value> ParseJson(std::string_view text);
 
 // The value of a page's message, read strictly: exactly one JSON value with
-// nothing but white space around it; no comments, trailing commas or
-// byte-order mark.
+// nothing but white space around it; no comments, trailing commas,
+// byte-order mark, duplicate keys, lone '-' or numbers with leading zeros.
 std::optional<Json::Value> ParseMessage(std::string_view text);
+
+// Whether a text anywhere in `value` holds a NUL character, which the
+// plug-in's texts (C strings) cannot carry: cut there, a path would name
+// another file.
+bool HoldsNulText(const Json::Value& value);
 
 }  // namespace ferrowyn
 

@@ -166,6 +166,7 @@ void PageSession::Handle(const std::string& text) {
   }
   const Json::Value params = message->get("params", Json::Value(Json::objectValue));
   if (!params.isObject()) return Fail(id, kInvalidParams, "\"params\" is an object");
+  if (HoldsNulText(params)) return Fail(id, kInvalidParams, "a text holds a NUL character");
   const std::string name = method.asString();
 
   if (name == "session.open") {

@@ -4,6 +4,13 @@
 #include <array>
 #include <cstdlib>
 #include <sstream>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "platform/private_folder.h"
+#endif
 
 namespace ferrowyn {
 namespace fs = std::filesystem;
@@ -24,17 +31,45 @@ T NumberFromEnvironment(const char* name, T fallback) {
   return end != nullptr && *end == '\0' && value > 0 ? static_cast<T>(value) : fallback;
 }
 
-fs::path DefaultDataDir() {
+// Where the data folder is, and from which of the user's folders it is
+// checked.
+void ChooseDataDir(ServiceConfig* config) {
+  const std::string data = Environment("FERROWYN_DATA_DIR");
 #ifdef _WIN32
-  if (std::string base = Environment("LOCALAPPDATA"); !base.empty())
-    return fs::path(base) / "Ferrowyn";
+  if (!data.empty()) {
+    config->data_dir = data;
+  } else if (std::string base = Environment("LOCALAPPDATA"); !base.empty()) {
+    config->data_dir = fs::path(base) / "Ferrowyn";
+  } else {
+    config->data_dir = fs::temp_directory_path() / "ferrowyn";
+  }
+  config->data_base = config->data_dir;
 #else
-  if (std::string base = Environment("XDG_DATA_HOME"); !base.empty())
-    return fs::path(base) / "ferrowyn";
-  if (std::string home = Environment("HOME"); !home.empty())
-    return fs::path(home) / ".local/share/ferrowyn";
+  const std::string home = Environment("HOME");
+  if (!data.empty()) {
+    config->data_dir = data;
+    const fs::path below = fs::absolute(config->data_dir)
+                               .lexically_normal()
+                               .lexically_relative(fs::path(home).lexically_normal());
+    const bool in_home = !home.empty() && !below.empty() && *below.begin() != "..";
+    config->data_base = in_home ? fs::path(home) : config->data_dir;
+  } else if (std::string base = Environment("XDG_DATA_HOME"); !base.empty()) {
+    config->data_dir = fs::path(base) / "ferrowyn";
+    config->data_base = base;
+  } else if (!home.empty()) {
+    config->data_dir = fs::path(home) / ".local/share/ferrowyn";
+    config->data_base = home;
+  } else {
+    // A shared place: a folder of this user's alone, never one that
+    // another user may have made there first.
+    std::error_code error;
+    fs::path temp = fs::temp_directory_path(error);
+    if (error) temp = "/tmp";
+    config->data_dir = temp / ("ferrowyn-" + std::to_string(::geteuid()));
+    config->data_base = config->data_dir;
+    config->data_only_mine = true;
+  }
 #endif
-  return fs::temp_directory_path() / "ferrowyn";
 }
 
 #ifdef _WIN32
@@ -70,8 +105,7 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
   ServiceConfig config;
   config.address = address;
   config.port = port;
-  const std::string data = Environment("FERROWYN_DATA_DIR");
-  config.data_dir = data.empty() ? DefaultDataDir() : fs::path(data);
+  ChooseDataDir(&config);
   const std::string plugin = Environment("FERROWYN_PLUGIN");
   config.plugin_path = plugin.empty() ? DefaultPlugin(module_dir) : fs::path(plugin);
   const std::string web = Environment("FERROWYN_WEB_DIR");
@@ -96,6 +130,18 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
   config.bench_echo = Environment("FERROWYN_BENCH_ECHO") == "1";
   config.device_faults = Environment("FERROWYN_DEVICE_FAULTS") == "1";
   return config;
+}
+
+std::string PrepareDataFolder(const ServiceConfig& config) {
+#ifdef _WIN32
+  // The data folder is the user's own there.
+  std::error_code ignored;
+  fs::create_directories(config.data_dir, ignored);
+  return "";
+#else
+  return Platform::PreparePrivateFolders(config.data_base.string(), config.data_dir.string(),
+                                         config.data_only_mine);
+#endif
 }
 
 namespace {

@@ -17,6 +17,11 @@ struct ServiceConfig {
   std::string address;
   int port = 0;
   std::filesystem::path data_dir;
+  // The user's own folder the data folder lies below (the data folder
+  // itself when below none): every folder from it down is checked.
+  std::filesystem::path data_base;
+  // The data folder lies in a shared place: it must be the user's alone.
+  bool data_only_mine = false;
   std::filesystem::path plugin_path;
   std::filesystem::path web_dir;
   std::vector<std::string> extra_origins;
@@ -41,6 +46,11 @@ struct ServiceConfig {
 // environment.  `module_dir` is the folder of the service module.
 ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
                                     const std::filesystem::path& module_dir);
+
+// Makes the data folder when missing and checks that no other user can
+// change it or a folder on the way to it from the user's own folder.
+// Empty when all is well, else why, naming the folder.
+std::string PrepareDataFolder(const ServiceConfig& config);
 
 // Whether a WebSocket upgrade from a page of `origin` is accepted: the
 // service's own origins on 127.0.0.1 and localhost, and the extra ones.

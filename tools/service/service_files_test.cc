@@ -4,6 +4,7 @@
 // finished when it goes away or the launcher stops, a FIFO holds nobody up,
 // each page has a quota, and a killed launcher leaves only temporary files,
 // which the next start removes.
+#include <atomic>
 #include <csignal>
 #include <fstream>
 
@@ -116,6 +117,88 @@ TEST(ServiceFilesTest, LinksPlantedInTheDataFolderAreNeverWrittenThrough) {
       }
     }
   }
+}
+#endif
+
+#ifndef _WIN32  // links, FIFOs and owners as POSIX systems have them
+// The data folder is read as it is written: a name swapped between a
+// plain file, a link to a file outside and a FIFO while the service is asked
+// for it never serves the outside file and never holds the network thread;
+// a hard link to an outside file and another user's file are not served.
+TEST(ServiceFilesTest, DataFilesAreReadWithoutFollowingAnySwap) {
+  RunningService service;
+  const fs::path data = service.data_dir();
+  const fs::path outside = data.parent_path() / "outside";
+  ASSERT_EQ(GetStatus(service.port(), "/"), 200) << "the service runs";
+  fs::create_directories(outside);
+  std::ofstream(outside / "secret") << "SECRET";
+  std::ofstream(data / "race.txt") << "inside";
+  fs::create_hard_link(outside / "secret", data / "hard.txt");
+  std::ofstream(data / "theirs.txt") << "theirs";
+  ASSERT_EQ(::chown((data / "theirs.txt").c_str(), 12345, 12345), 0)
+      << "cannot give a file to another user: this test must run as root";
+  {
+    HttpClient client(service.port());
+    EXPECT_EQ(client.Get("/data/hard.txt").result_int(), 404u);
+    EXPECT_EQ(client.Get("/data/theirs.txt").result_int(), 404u);
+  }
+
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    for (int round = 0; !stop; ++round) {
+      const fs::path made = data / ("made-" + std::to_string(round % 3));
+      std::error_code ignored;
+      fs::remove(made, ignored);
+      switch (round % 3) {
+        case 0:
+          std::ofstream(made) << "inside";
+          break;
+        case 1:
+          fs::create_symlink(outside / "secret", made, ignored);
+          break;
+        case 2:
+          ::mkfifo(made.c_str(), 0600);
+          break;
+      }
+      fs::rename(made, data / "race.txt", ignored);
+    }
+  });
+  // A bounded number of requests, each answered within the wait.
+  int inside = 0;
+  int leaked = 0;
+  int unanswered = 0;
+  HttpClient client(service.port());
+  for (int i = 0; i < 1500 && unanswered == 0; ++i) {
+    const auto response = client.Get("/data/race.txt");
+    unanswered += response.result_int() == 0;
+    inside += response.body() == "inside";
+    leaked += response.body().find("SECRET") != std::string::npos;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(unanswered, 0) << "a request was never answered";
+  EXPECT_EQ(leaked, 0) << "answers carried the outside file";
+  EXPECT_GT(inside, 0) << "the file itself was never served";
+  EXPECT_EQ(GetStatus(service.port(), "/"), 200) << "the network thread is held";
+  service.Stop(SIGTERM);
+}
+
+// A NUL or another control character in a page path refuses it: cut at
+// the NUL, the path would name another file.
+TEST(ServiceFilesTest, PagePathsWithControlCharactersAreRefused) {
+  RunningService service;
+  Page page(service.port());
+  ASSERT_EQ(page.Open(), 101);
+  page.OpenSession();
+  for (const std::string& path :
+       {std::string("n\0.txt/../../../x", 17), std::string("a\nb.txt"), std::string("c\x7f")}) {
+    const Json::Value answer = page.AnswerTo(
+        page.Call("WriteFile", Page::Params({{"path", path}, {"buffer", "x"}, {"mode", "w"}})));
+    // Refused as params that do not fit, or with the method's failure value.
+    EXPECT_TRUE(answer["result"] == false || answer["error"]["code"] == -32602) << Compact(answer);
+  }
+  for (const auto& entry : fs::directory_iterator(service.data_dir()))
+    ADD_FAILURE() << "written: " << entry.path();
 }
 #endif
 

@@ -75,6 +75,17 @@ TEST_F(ServiceTest, BadMessagesGetErrorAnswersAndTheConnectionStays) {
       {"// a comment\n{\"id\": 12, \"method\": \"session.open\"}", -32700},
       {"\xEF\xBB\xBF{\"id\": 13, \"method\": \"session.open\"}", -32700},
       {R"({"id": 14, "method": "session.open", "params": {"x": NaN}})", -32700},
+      // Two readers of a duplicate key could see two different calls.
+      {R"({"id": 15, "id": 16, "method": "session.open"})", -32700},
+      {R"({"id": 17, "method": "session.open", "params": {"p": 1, "p": 2}})", -32700},
+      // Numbers only in JSON's own form.
+      {R"({"id": -, "method": "session.open"})", -32700},
+      {R"({"id": 18, "method": "session.open", "params": {"x": -}})", -32700},
+      {R"({"id": 010, "method": "session.open"})", -32700},
+      {R"({"id": 19, "method": "session.open", "params": {"x": -01}})", -32700},
+      {R"({"id": 20, "method": "session.open", "params": {"x": 1.}})", -32700},
+      {R"({"id": 21, "method": "session.open", "params": {"x": 0, "y": -0.5e-3, "z": "010"}})",
+       -32602},
   };
   for (const Case& c : before_open) {
     page.SendText(c.message);

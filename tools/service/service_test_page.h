@@ -80,6 +80,76 @@ inline int GetStatus(int port, const std::string& target) {
   return error ? 0 : static_cast<int>(response.result_int());
 }
 
+// A plain HTTP connection to the service, for requests written as they
+// come on the wire or as a client makes them.  Every wait is bounded.
+class HttpClient {
+ public:
+  explicit HttpClient(int port) : port_(port), stream_(ioc_) {
+    host_ = "127.0.0.1:" + std::to_string(port);
+  }
+  // GET `target` with the extra `headers`; the response, with result 0 when
+  // none came within the wait.
+  http::response<http::string_body> Get(
+      const std::string& target,
+      const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+    http::request<http::empty_body> request(http::verb::get, target, 11);
+    request.set(http::field::host, host_);
+    for (const auto& [name, value] : headers) request.set(name, value);
+    beast::error_code error = Connect();
+    if (!error) http::write(stream_, request, error);
+    return Read(error);
+  }
+  // Sends `text` as it is and reads the response.
+  http::response<http::string_body> Exchange(const std::string& text) {
+    beast::error_code error = Connect();
+    if (!error) net::write(stream_.socket(), net::buffer(text), error);
+    return Read(error);
+  }
+  const std::string& host() const { return host_; }
+
+ private:
+  // Connects anew when the last response closed the connection.
+  beast::error_code Connect() {
+    beast::error_code error;
+    if (connected_) return error;
+    stream_.close();
+    buffer_.clear();
+    stream_.socket().connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)),
+        error);
+    connected_ = !error;
+    return error;
+  }
+
+  http::response<http::string_body> Read(beast::error_code error) {
+    http::response<http::string_body> response;
+    bool done = false;
+    if (!error) {
+      http::async_read(stream_, buffer_, response, [&](beast::error_code ec, std::size_t) {
+        error = ec;
+        done = true;
+      });
+      ioc_.restart();
+      ioc_.run_for(kWait);
+      if (!done) {  // ends the read while `response` lives
+        stream_.close();
+        ioc_.restart();
+        ioc_.run();
+      }
+    }
+    if (error || !done) response.result(0u);
+    connected_ = !error && done && response.keep_alive();
+    return response;
+  }
+
+  int port_;
+  net::io_context ioc_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::string host_;
+  bool connected_ = false;
+};
+
 // The launcher with the service, in a temporary runtime and data directory.
 class RunningService {
  public:

@@ -1,16 +1,20 @@
-// The static files of the page: the web folder's files, by request path.
+// The files the service serves: the page's own files from the web folder,
+// and the data folder's files below /data/.
 #ifndef SHIMWELL_TOOLS_SERVICE_STATIC_FILES_H_
 #define SHIMWELL_TOOLS_SERVICE_STATIC_FILES_H_
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ferrowyn {
 
 struct StaticFile {
   std::string body;
   const char* content_type;
+  // Served as a download: a browser never shows it as a page of ours.
+  bool attachment = false;
 };
 
 // The file a request path ("/", "/js/main.js") names inside `web_dir`, or
@@ -19,9 +23,18 @@ struct StaticFile {
 std::optional<StaticFile> ReadStaticFile(const std::filesystem::path& web_dir,
                                          const std::string& path);
 
-// The file `relative` names inside `root`, with the same refusals.
-std::optional<StaticFile> ReadFileUnder(const std::filesystem::path& root,
-                                        const std::string& relative);
+// The file of the data folder that `encoded`, the percent-encoded rest of a
+// request path after "/data/", names.  Read as the device writes: without
+// following a link, waiting on a FIFO or reading a file with a second hard
+// link or of another user.  Pictures the page shows (BMP, JPEG, PNG) keep
+// their type; anything else is an attachment of no type, so that a page
+// cannot store a script the browser would run as the service's own.
+std::optional<StaticFile> ReadDataFile(const std::filesystem::path& data_dir,
+                                       std::string_view encoded);
+
+// `text` with each "%XX" replaced by its byte, once; nothing for a broken
+// escape.
+std::optional<std::string> PercentDecoded(std::string_view text);
 
 }  // namespace ferrowyn
 

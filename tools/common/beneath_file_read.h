@@ -1,0 +1,57 @@
+// Files read beneath one folder the way beneath_file.h writes them: every
+// folder on the way and the file itself are opened one by one without
+// following a link, without waiting on a file that blocks (a FIFO), and the
+// open file is checked before a byte is read, so that a name swapped for a
+// link, a FIFO or a hard link to a file outside between a check and the
+// read never leads the reader outside the folder.
+#ifndef SHIMWELL_TOOLS_COMMON_BENEATH_FILE_READ_H_
+#define SHIMWELL_TOOLS_COMMON_BENEATH_FILE_READ_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tools {
+
+// A file open for reading, read through its handle only.  Move-only;
+// closes itself.
+class BeneathReadFile {
+ public:
+  BeneathReadFile() = default;
+  ~BeneathReadFile() { Close(); }
+  BeneathReadFile(BeneathReadFile&& other) noexcept;
+  BeneathReadFile& operator=(BeneathReadFile&& other) noexcept;
+  BeneathReadFile(const BeneathReadFile&) = delete;
+  BeneathReadFile& operator=(const BeneathReadFile&) = delete;
+
+  // The file's size when it was opened.
+  std::uint64_t size() const { return size_; }
+  // The whole content; nothing when it holds more than `limit` bytes or a
+  // read fails.
+  std::optional<std::string> ReadAll(std::size_t limit);
+  void Close();
+
+ private:
+  friend std::optional<BeneathReadFile> OpenBeneathForRead(const std::filesystem::path& root,
+                                                           const std::filesystem::path& path);
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+  std::uint64_t size_ = 0;
+};
+
+// Opens `path` for reading, which must lie below `root` (absolute, or
+// relative to it).  `root` itself is the caller's and may be a link.
+// Nothing when the path leaves `root`, passes a link or names anything but a
+// regular file with this one name, owned by this process's user (on POSIX
+// systems; the data folder is the user's own on Windows).
+std::optional<BeneathReadFile> OpenBeneathForRead(const std::filesystem::path& root,
+                                                  const std::filesystem::path& path);
+
+}  // namespace tools
+
+#endif  // SHIMWELL_TOOLS_COMMON_BENEATH_FILE_READ_H_

@@ -1,0 +1,91 @@
+// The read walk on POSIX systems: each folder opened from the one before it
+// with O_NOFOLLOW, the file with O_NOFOLLOW and O_NONBLOCK (a FIFO opens at
+// once and is then refused), and the open file checked with fstat.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "tools/common/beneath_file_read.h"
+#include "tools/common/beneath_file_walk.h"
+
+namespace tools {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Opens `entry` below the open folder `dir` and closes `dir`.
+int OpenBelow(int dir, const char* entry, int flags) {
+  const int fd = ::openat(dir, entry, flags);
+  ::close(dir);
+  return fd;
+}
+
+}  // namespace
+
+std::optional<BeneathReadFile> OpenBeneathForRead(const fs::path& root, const fs::path& path) {
+  const std::optional<fs::path> parts = PartsBelow(root, path);
+  if (!parts || parts->empty()) return std::nullopt;
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const fs::path& part : parts->parent_path()) {
+    if (fd < 0) return std::nullopt;
+    fd = OpenBelow(fd, part.c_str(), kReadFlags | O_DIRECTORY);
+  }
+  if (fd < 0) return std::nullopt;
+  fd = OpenBelow(fd, parts->filename().c_str(), kReadFlags);
+  if (fd < 0) return std::nullopt;
+  BeneathReadFile file;
+  file.fd_ = fd;
+  // Only a plain file of this user with this one name: another hard link
+  // may lie outside, and another user's file is not the page's to read.
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+      status.st_uid != ::geteuid()) {
+    return std::nullopt;
+  }
+  file.size_ = static_cast<std::uint64_t>(status.st_size);
+  return file;
+}
+
+BeneathReadFile::BeneathReadFile(BeneathReadFile&& other) noexcept { *this = std::move(other); }
+
+BeneathReadFile& BeneathReadFile::operator=(BeneathReadFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+std::optional<std::string> BeneathReadFile::ReadAll(std::size_t limit) {
+  if (fd_ < 0 || size_ > limit) return std::nullopt;
+  // One byte beyond the limit tells a file that grew past it since the open.
+  std::string content(static_cast<std::size_t>(size_) + 1, '\0');
+  std::size_t have = 0;
+  for (;;) {
+    if (have == content.size()) {
+      if (content.size() > limit) return std::nullopt;
+      content.resize(content.size() + 4096);
+    }
+    const ssize_t got =
+        ::pread(fd_, content.data() + have, content.size() - have, static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  if (have > limit) return std::nullopt;
+  content.resize(have);
+  return content;
+}
+
+void BeneathReadFile::Close() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+}  // namespace tools

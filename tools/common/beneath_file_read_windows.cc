@@ -1,0 +1,77 @@
+// The read walk on Windows: each folder on the way is checked for a reparse
+// point (a symbolic link or a junction), and the file is opened without
+// following one, then refused when it is one, is not a disk file or has
+// another hard link.  As for writes, a folder swapped for a junction
+// between its check and the open is not caught; the data folder is the
+// user's own there.
+#include <windows.h>
+
+#include <utility>
+
+#include "tools/common/beneath_file_read.h"
+#include "tools/common/beneath_file_walk.h"
+
+namespace tools {
+namespace fs = std::filesystem;
+
+bool IsPlainFolder(const fs::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::optional<BeneathReadFile> OpenBeneathForRead(const fs::path& root, const fs::path& path) {
+  const std::optional<fs::path> parts = PartsBelow(root, path);
+  if (!parts || parts->empty()) return std::nullopt;
+  fs::path at = root;
+  for (const fs::path& part : parts->parent_path()) {
+    at /= part;
+    if (!IsPlainFolder(at)) return std::nullopt;
+  }
+  HANDLE handle = ::CreateFileW((root / *parts).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BeneathReadFile file;
+  file.handle_ = handle;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+      info.nNumberOfLinks != 1) {
+    return std::nullopt;
+  }
+  file.size_ = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return file;
+}
+
+BeneathReadFile::BeneathReadFile(BeneathReadFile&& other) noexcept { *this = std::move(other); }
+
+BeneathReadFile& BeneathReadFile::operator=(BeneathReadFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, nullptr);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+std::optional<std::string> BeneathReadFile::ReadAll(std::size_t limit) {
+  if (!handle_ || size_ > limit) return std::nullopt;
+  if (::SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) != 0) return std::nullopt;
+  std::string content;
+  char chunk[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(handle_, chunk, sizeof chunk, &got, nullptr)) return std::nullopt;
+    if (got == 0) break;
+    if (content.size() + got > limit) return std::nullopt;
+    content.append(chunk, got);
+  }
+  return content;
+}
+
+void BeneathReadFile::Close() {
+  if (handle_) ::CloseHandle(std::exchange(handle_, nullptr));
+}
+
+}  // namespace tools
