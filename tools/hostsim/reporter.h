@@ -15,6 +15,9 @@ class Reporter {
  public:
   explicit Reporter(HostObserver* observer) : observer_(observer) {}
 
+  // A second observer, told everything after the first; null for none.
+  void SetTap(HostObserver* tap) { tap_ = tap; }
+
   // Runs before every report, so that a change the plug-in made without
   // calling the host is reported in its place in the sequence.
   void SetBeforeReport(std::function<void()> hook) { before_report_ = std::move(hook); }
@@ -41,10 +44,12 @@ class Reporter {
       before_report_();
       in_hook_ = false;
     }
-    (observer_->*report)(std::forward<Args>(args)...);
+    (observer_->*report)(args...);
+    if (tap_ != nullptr) (tap_->*report)(args...);
   }
 
   HostObserver* observer_;
+  HostObserver* tap_ = nullptr;
   std::function<void()> before_report_;
   bool in_hook_ = false;
   bool quiet_ = false;

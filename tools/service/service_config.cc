@@ -91,6 +91,7 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
       std::chrono::milliseconds(NumberFromEnvironment("FERROWYN_DOWNLOAD_MS", 3000));
   config.bench_echo = Environment("FERROWYN_BENCH_ECHO") == "1";
   config.device_faults = Environment("FERROWYN_DEVICE_FAULTS") == "1";
+  config.record_dir = fs::path(Environment("FERROWYN_RECORD"));
   return config;
 }
 
