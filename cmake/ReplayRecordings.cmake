@@ -23,6 +23,17 @@ foreach(dir IN LISTS dirs optional_dirs)
       list(APPEND failed "${script} (no .expected beside it)")
       continue()
     endif()
+    # Every password a recording holds is masked, in the script and in the
+    # requests of the expected lines alike (quotes escaped once or twice).
+    foreach(file IN ITEMS "${script}" "${expected}")
+      file(READ "${file}" text)
+      string(REGEX MATCHALL "[Pp]assword[\\\"]*[ ]*:[ ]*[\\\"]*[^\\\",}]*" fields "${text}")
+      foreach(field IN LISTS fields)
+        if(NOT field MATCHES "\\*\\*\\*$")
+          list(APPEND failed "${file} (a password is not masked: ${field})")
+        endif()
+      endforeach()
+    endforeach()
     # A recording is compared, never rewritten.
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SHIMWELL_UPDATE_EXPECTED
                             ${CMAKE_COMMAND} -DHOST=${HOST} -DSCRIPT=${script}
