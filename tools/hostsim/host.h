@@ -80,6 +80,9 @@ class Host {
   // interface-set operation by its name, or any pair as "Record.N".  False
   // when no pair has that name.
   bool Unbind(std::string_view name) { return pairs_.Unbind(name); }
+  // Reports nothing more, failures included: how a recording cut short
+  // ends, since its live session went on past what the script holds.
+  void Silence() { reporter_.Silence(); }
   // QueryObject returns an empty value for this type name from now on.
   void Withhold(const std::string& type_name) { withheld_.push_back(type_name); }
   // Tells `tap` (null: none) each step into the plug-in as the script line

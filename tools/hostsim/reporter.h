@@ -25,6 +25,8 @@ class Reporter {
   // While quiet, only exceptions and errors are reported, so that leaving
   // the routine reports out never hides a failure.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+  // Nothing at all is reported from now on, failures included.
+  void Silence() { silent_ = true; }
 
   // Tells the observer, e.g. Tell(&HostObserver::Replied, reply).
   template <typename... Params, typename... Args>
@@ -39,6 +41,7 @@ class Reporter {
  private:
   template <typename... Params, typename... Args>
   void Deliver(void (HostObserver::*report)(Params...), Args&&... args) {
+    if (silent_) return;
     if (before_report_ && !in_hook_) {
       in_hook_ = true;
       before_report_();
@@ -53,6 +56,7 @@ class Reporter {
   std::function<void()> before_report_;
   bool in_hook_ = false;
   bool quiet_ = false;
+  bool silent_ = false;
 };
 
 }  // namespace hostsim

@@ -235,6 +235,11 @@ void RunUnbind(Host* host, const Line& line) {
   }
 }
 
+void RunSilence(Host* host, const Line& line) {
+  line.ValueIsTrue();
+  host->Silence();
+}
+
 void RunWithhold(Host* host, const Line& line) {
   for (const std::string& name : Line::TextsOf(line.value(), "\"withhold\"")) host->Withhold(name);
 }
@@ -325,6 +330,7 @@ const Command kCommands[] = {
     {"host", "", RunHostAnswers},
     {"unbind", "", RunUnbind},
     {"withhold", "", RunWithhold},
+    {"silence", "", RunSilence},
     {"export", "", RunExport},
     {"start", "quiet", RunStart},
     {"signal", "args", RunSignal},

@@ -40,6 +40,7 @@ TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
       {R"({"call": "A", "param": {}})", "\"call\" takes no argument \"param\""},
       {R"({"call": 5})", "\"call\" must be a text"},
       {R"({"call": "A", "id": "7"})", "\"id\" must be an integer"},
+      {R"({"silence": false})", "\"silence\" takes true"},
       {R"({"replyOnceWithHost": "M", "then": {}})", "\"text\" must be a text"},
       {R"({"replyOnceWithHost": "M", "text": "", "then": {"bogus": 1}})", "unknown host key"},
       {R"({"call": "A", "id": 4294967296})", "\"id\" must be an integer"},

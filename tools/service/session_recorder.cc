@@ -128,7 +128,10 @@ bool SessionRecorder::Put(std::FILE* file, const std::string& text) {
 }
 
 void SessionRecorder::Cut(const std::string& why) {
-  const std::string line = "# The recording was cut here: " + why + "; the session went on.\n";
+  // The live session goes on past the script's end; a replay prints
+  // nothing after it, so that its output is still the expected lines.
+  const std::string line =
+      "# The recording was cut here: " + why + "; the session went on.\n{\"silence\": true}\n";
   std::fwrite(line.data(), 1, line.size(), files_.script());
   std::fflush(files_.script());
   ended_ = true;

@@ -220,8 +220,9 @@ TEST(SessionRecorderTest, ARecordingPastItsBoundIsCutAndTheHostGoesOn) {
   EXPECT_LE(script.size() + expected.size(), kLimit);
   const std::string cut = "# The recording was cut here: it reached its size bound";
   ASSERT_NE(script.find(cut), std::string::npos) << script;
-  EXPECT_EQ(script.substr(script.rfind('\n', script.size() - 2) + 1, cut.size()), cut)
-      << "the cut line is the last";
+  EXPECT_EQ(script.substr(script.size() - 19), "\n{\"silence\": true}\n")
+      << "the replay prints nothing past the cut";
+  EXPECT_EQ(Replay(dir.path() / "session-1.script"), expected);
 }
 
 }  // namespace
