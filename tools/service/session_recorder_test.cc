@@ -206,12 +206,16 @@ TEST(SessionRecorderTest, NamesNeverReplaceEarlierFilesNorLeaveTheFolder) {
   TemporaryDirectory dir;
   const fs::path records = dir.path() / "records";
   fs::create_directories(records);
-  std::ofstream(records / "session-1.script") << "kept\n";
-  std::ofstream(records / "session-2.expected") << "kept\n";
   const fs::path outside = dir.path() / "outside";
-  std::ofstream(outside) << "kept\n";
-#ifndef _WIN32
+  for (const fs::path& kept :
+       {records / "session-1.script", records / "session-2.expected", outside}) {
+    std::ofstream(kept, std::ios::binary) << "kept\n";
+  }
+#ifdef _WIN32
+  const fs::path script = records / "session-3.script";
+#else
   fs::create_symlink(outside, records / "session-3.script");
+  const fs::path script = records / "session-4.script";
 #endif
   Page page(dir.path() / "data", records);
   page.Call("session.open", Params({{"pageType", "web3.0"}}));
@@ -220,9 +224,8 @@ TEST(SessionRecorderTest, NamesNeverReplaceEarlierFilesNorLeaveTheFolder) {
   EXPECT_EQ(ReadFile(records / "session-2.expected"), "kept\n");
   EXPECT_EQ(ReadFile(outside), "kept\n");
   EXPECT_FALSE(fs::exists(records / "session-2.script")) << "a half pair was left";
-  const fs::path script = records / "session-4.script";
   ASSERT_TRUE(fs::exists(script));
-  EXPECT_EQ(Replay(script), ReadFile(records / "session-4.expected"));
+  EXPECT_EQ(Replay(script), ReadFile(fs::path(script).replace_extension(".expected")));
 }
 
 // A recording that would pass its bound ends with a line that says so; the
