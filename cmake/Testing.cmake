@@ -71,3 +71,47 @@ function(shimwell_script_tests)
                          PLUGIN ${S_PLUGIN})
   endforeach()
 endfunction()
+
+# Recorded page sessions.  Tests that run the service record their sessions
+# (FERROWYN_RECORD) into a folder of SHIMWELL_RECORDINGS_DIR, emptied once
+# before them; recorded_sessions_replay, after them, replays every recording
+# there through shimwell-host and compares byte for byte.
+set(SHIMWELL_RECORDINGS_DIR ${CMAKE_BINARY_DIR}/recordings)
+set(SHIMWELL_REPLAY_RUNNER ${CMAKE_CURRENT_LIST_DIR}/ReplayRecordings.cmake)
+
+# shimwell_records_sessions(test [FOLDER name]): `test` records into
+# SHIMWELL_RECORDINGS_DIR/name (FERROWYN_RECORD set for it when FOLDER is
+# given; otherwise the test names its folders itself).  Call it in the
+# folder that adds the test.
+function(shimwell_records_sessions test)
+  cmake_parse_arguments(R "" "FOLDER" "" ${ARGN})
+  if(NOT TEST ${test})
+    return()
+  endif()
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED recordings_cleared)
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_SETUP recordings)
+  if(R_FOLDER)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                 "FERROWYN_RECORD=${SHIMWELL_RECORDINGS_DIR}/${R_FOLDER}")
+  endif()
+endfunction()
+
+# shimwell_replay_recordings(DIRS folder... [OPTIONAL_DIRS folder...]): the
+# replay test over the recordings in DIRS, each of which must hold one, and
+# in OPTIONAL_DIRS when they exist.  The recording tests of this build write
+# into SHIMWELL_RECORDINGS_DIR, emptied first (recordings_clear).
+function(shimwell_replay_recordings)
+  if(NOT SHIMWELL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(R "" "" "DIRS;OPTIONAL_DIRS" ${ARGN})
+  add_test(NAME recordings_clear COMMAND ${CMAKE_COMMAND} -E rm -rf ${SHIMWELL_RECORDINGS_DIR})
+  set_tests_properties(recordings_clear PROPERTIES FIXTURES_SETUP recordings_cleared)
+  string(REPLACE ";" "|" dirs "${R_DIRS}")
+  string(REPLACE ";" "|" optional_dirs "${R_OPTIONAL_DIRS}")
+  add_test(NAME recorded_sessions_replay
+           COMMAND ${CMAKE_COMMAND} "-DHOST=$<TARGET_FILE:shimwell-host>" "-DDIRS=${dirs}"
+                   "-DOPTIONAL_DIRS=${optional_dirs}" "-DRUNNER=${SHIMWELL_SCRIPT_TEST_RUNNER}"
+                   "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${SHIMWELL_REPLAY_RUNNER})
+  set_tests_properties(recorded_sessions_replay PROPERTIES FIXTURES_REQUIRED recordings)
+endfunction()

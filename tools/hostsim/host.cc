@@ -52,6 +52,42 @@ std::string RequestMethod(const char* request) {
 
 }  // namespace
 
+class Host::Step {
+ public:
+  // `line` makes the script line; it runs only when a tap listens.
+  template <typename MakeLine>
+  Step(Host* host, MakeLine&& line) : host_(host) {
+    if (host_->step_depth_++ == 0 && host_->tap_ != nullptr) host_->tap_->StepBegins(line());
+  }
+  ~Step() {
+    if (--host_->step_depth_ == 0 && host_->tap_ != nullptr) host_->tap_->StepEnds();
+  }
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+
+ private:
+  Host* host_;
+};
+
+namespace {
+
+// A script line {command: value}.
+Json::Value LineOf(const char* command, Json::Value value) {
+  Json::Value line(Json::objectValue);
+  line[command] = std::move(value);
+  return line;
+}
+
+// A script line of a page-method operation: its name, "nth" when given.
+Json::Value MethodLine(const char* command, const std::string& name,
+                       std::optional<std::size_t> nth) {
+  Json::Value line = LineOf(command, name);
+  if (nth) line["nth"] = static_cast<Json::UInt64>(*nth);
+  return line;
+}
+
+}  // namespace
+
 Host::Host(const PluginExports& exports, HostObserver* observer)
     : exports_(exports),
       reporter_(observer),
@@ -74,6 +110,8 @@ Host::~Host() {
   // Nothing more is reported once the host goes away.
   reporter_.SetBeforeReport(nullptr);
   Release();
+  tap_ = nullptr;
+  reporter_.SetTap(nullptr);
 }
 
 template <typename F>
@@ -129,20 +167,22 @@ const char* Host::SendRequest(const char* request) {
   reporter_.Tell(&HostObserver::RequestSent, request);
   last_reply_.clear();
   if (request == nullptr) return last_reply_.c_str();
-  if (responder_) {
-    if (std::optional<std::string> answer = responder_(request)) {
-      last_reply_ = std::move(*answer);
-      return last_reply_.c_str();
-    }
-  }
-  const std::string method = RequestMethod(request);
-  auto queued = queued_replies_.find(method);
-  if (queued != queued_replies_.end() && !queued->second.empty()) {
-    last_reply_ = queued->second.front();
+  std::optional<std::string> answer;
+  if (responder_) answer = responder_(request);
+  // Read only when needed: a responder answers the service's every request.
+  const std::string method = answer && tap_ == nullptr ? std::string() : RequestMethod(request);
+  if (answer) {
+    last_reply_ = std::move(*answer);
+  } else if (auto queued = queued_replies_.find(method);
+             queued != queued_replies_.end() && !queued->second.empty()) {
+    QueuedReply next = std::move(queued->second.front());
     queued->second.pop_front();
+    last_reply_ = std::move(next.text);
+    if (next.then) next.then(&answers_);
   } else if (auto standing = replies_.find(method); standing != replies_.end()) {
     last_reply_ = standing->second;
   }
+  if (tap_ != nullptr) tap_->RequestAnswered(method, last_reply_);
   return last_reply_.c_str();
 }
 
@@ -158,6 +198,9 @@ void Host::OnReply(const char* reply) { reporter_.Tell(&HostObserver::Replied, r
 // --- Driving the plug-in.
 
 void Host::CallExport(Export which) {
+  static const char* const kNames[] = {"CheckModule", "InitModule", "LoadImplObjects",
+                                       "ClearModule"};
+  Step step(this, [&] { return LineOf("export", kNames[static_cast<std::size_t>(which)]); });
   Guarded([&] {
     switch (which) {
       case Export::kCheckModule:
@@ -177,6 +220,11 @@ void Host::CallExport(Export which) {
 }
 
 void Host::Start(bool quiet) {
+  Step step(this, [&] {
+    Json::Value line = LineOf("start", true);
+    if (quiet) line["quiet"] = true;
+    return line;
+  });
   reporter_.SetQuiet(quiet);
   CallExport(Export::kLoadImplObjects);
   for (const char* signal : kStartSignals) FireSignal(signal, Json::Value(Json::arrayValue));
@@ -184,6 +232,11 @@ void Host::Start(bool quiet) {
 }
 
 void Host::FireSignal(const std::string& name, const Json::Value& args) {
+  Step step(this, [&] {
+    Json::Value line = LineOf("signal", name);
+    if (!args.empty()) line["args"] = args;
+    return line;
+  });
   // Delegates connected while the signal runs wait for its next firing.
   const std::size_t connected = signals_.size();
   for (std::size_t i = 0; i < connected && i < signals_.size(); ++i) {
@@ -225,6 +278,12 @@ Foundation::IComInterface* Host::MethodFor(const std::string& name,
 
 void Host::Call(const std::string& name, std::optional<std::size_t> nth, int id,
                 const std::string& text) {
+  Step step(this, [&] {
+    Json::Value line = MethodLine("call", name, nth);
+    line["id"] = id;
+    line["text"] = text;
+    return line;
+  });
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {
@@ -234,6 +293,12 @@ void Host::Call(const std::string& name, std::optional<std::size_t> nth, int id,
 
 void Host::CheckParams(const std::string& name, std::optional<std::size_t> nth,
                        std::optional<int> count, const std::string& text) {
+  Step step(this, [&] {
+    Json::Value line = MethodLine("checkParams", name, nth);
+    if (count) line["count"] = *count;
+    line["text"] = text;
+    return line;
+  });
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {
@@ -243,6 +308,7 @@ void Host::CheckParams(const std::string& name, std::optional<std::size_t> nth,
 }
 
 void Host::Template(const std::string& name, std::optional<std::size_t> nth) {
+  Step step(this, [&] { return MethodLine("template", name, nth); });
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] { reporter_.Tell(&HostObserver::TemplateRead, method->GetParamsTemplate()); });
@@ -250,6 +316,11 @@ void Host::Template(const std::string& name, std::optional<std::size_t> nth) {
 
 void Host::ParamNames(const std::string& name, std::optional<std::size_t> nth,
                       std::optional<int> count) {
+  Step step(this, [&] {
+    Json::Value line = MethodLine("paramNames", name, nth);
+    if (count) line["count"] = *count;
+    return line;
+  });
   Foundation::IComInterface* method = MethodFor(name, nth);
   if (method == nullptr) return;
   Guarded([&] {
@@ -260,6 +331,7 @@ void Host::ParamNames(const std::string& name, std::optional<std::size_t> nth,
 }
 
 void Host::Inbound(const std::string& text) {
+  Step step(this, [&] { return LineOf("inbound", text); });
   const auto entry = sets_.adaptor().InboundText;
   if (entry.empty()) {
     reporter_.Error("no inbound entry is installed");
@@ -269,6 +341,11 @@ void Host::Inbound(const std::string& text) {
 }
 
 void Host::PlayerState(int first, int player, int state, int last) {
+  Step step(this, [&] {
+    Json::Value values(Json::arrayValue);
+    for (int value : {first, player, state, last}) values.append(value);
+    return LineOf("playerState", values);
+  });
   const oci::PlayerStateDelegate* armed = sets_.ArmedFor(player);
   if (armed == nullptr || armed->empty()) {
     reporter_.Error("no player-state delegate is armed for player " + std::to_string(player));
@@ -279,6 +356,7 @@ void Host::PlayerState(int first, int player, int state, int last) {
 }
 
 void Host::Release() {
+  Step step(this, [&] { return LineOf("release", true); });
   // Methods first (they point at their objects), then the objects, the last
   // registered first.  Moved out first, so that what a destructor does to
   // the host lands in empty lists.

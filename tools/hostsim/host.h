@@ -37,6 +37,7 @@
 #include "tools/hostsim/host_objects_sim.h"
 #include "tools/hostsim/host_observer.h"
 #include "tools/hostsim/host_sets.h"
+#include "tools/hostsim/host_tap.h"
 #include "tools/hostsim/pair_table.h"
 #include "tools/hostsim/plugin_exports.h"
 #include "tools/hostsim/reporter.h"
@@ -63,8 +64,12 @@ class Host {
   // The standing reply of a Protocol2 method ("" is the empty reply).
   void SetReply(const std::string& method, const std::string& reply) { replies_[method] = reply; }
   // A reply used once, after those queued before it, ahead of the standing one.
-  void QueueReply(const std::string& method, const std::string& reply) {
-    queued_replies_[method].push_back(reply);
+  // `then`, when given, changes the host's answers as the reply is used,
+  // before the plug-in reads it.
+  using AnswersChange = std::function<void(HostAnswers*)>;
+  void QueueReply(const std::string& method, const std::string& reply,
+                  AnswersChange then = nullptr) {
+    queued_replies_[method].push_back(QueuedReply{reply, std::move(then)});
   }
   // Answers Protocol2 requests ahead of the queued and standing replies: a
   // reply text, or nothing to fall back to them.  Lets an embedding host put
@@ -75,8 +80,19 @@ class Host {
   // interface-set operation by its name, or any pair as "Record.N".  False
   // when no pair has that name.
   bool Unbind(std::string_view name) { return pairs_.Unbind(name); }
+  // Reports nothing more, failures included: how a recording cut short
+  // ends, since its live session went on past what the script holds.
+  void Silence() { reporter_.Silence(); }
   // QueryObject returns an empty value for this type name from now on.
   void Withhold(const std::string& type_name) { withheld_.push_back(type_name); }
+  // Tells `tap` (null: none) each step into the plug-in as the script line
+  // that takes it, and `observer` (null: none) everything the observer is
+  // told.  Both must outlive the host, whose destructor releases the
+  // plug-in's objects as a step.
+  void SetTap(HostTap* tap, HostObserver* observer) {
+    tap_ = tap;
+    reporter_.SetTap(observer);
+  }
 
   // --- Driving the plug-in.  An exception that leaves the plug-in is
   // reported as an exception; what the host cannot do, as an error.
@@ -133,6 +149,9 @@ class Host {
   // The method for a script line, or null after reporting an error.
   Foundation::IComInterface* MethodFor(const std::string& name, std::optional<std::size_t> nth);
 
+  // Tells the tap of an outermost step for as long as it lives.
+  class Step;
+
   using OwnedMethod = std::unique_ptr<Foundation::IComInterface, Foundation::SlotZeroDeleter>;
 
   PluginExports exports_;
@@ -147,9 +166,15 @@ class Host {
 
   Responder responder_;
   std::map<std::string, std::string> replies_;
-  std::map<std::string, std::deque<std::string>> queued_replies_;
+  struct QueuedReply {
+    std::string text;
+    AnswersChange then;
+  };
+  std::map<std::string, std::deque<QueuedReply>> queued_replies_;
   std::string last_reply_;  // what SendRequest returned last; valid until the next call
   std::vector<std::string> withheld_;
+  HostTap* tap_ = nullptr;
+  int step_depth_ = 0;
 
   std::vector<std::pair<std::string, Foundation::Any>> signals_;  // in connection order
   std::vector<std::pair<std::string, Foundation::Any>> objects_registered_;

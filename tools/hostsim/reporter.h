@@ -15,6 +15,9 @@ class Reporter {
  public:
   explicit Reporter(HostObserver* observer) : observer_(observer) {}
 
+  // A second observer, told everything after the first; null for none.
+  void SetTap(HostObserver* tap) { tap_ = tap; }
+
   // Runs before every report, so that a change the plug-in made without
   // calling the host is reported in its place in the sequence.
   void SetBeforeReport(std::function<void()> hook) { before_report_ = std::move(hook); }
@@ -22,6 +25,8 @@ class Reporter {
   // While quiet, only exceptions and errors are reported, so that leaving
   // the routine reports out never hides a failure.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+  // Nothing at all is reported from now on, failures included.
+  void Silence() { silent_ = true; }
 
   // Tells the observer, e.g. Tell(&HostObserver::Replied, reply).
   template <typename... Params, typename... Args>
@@ -36,18 +41,22 @@ class Reporter {
  private:
   template <typename... Params, typename... Args>
   void Deliver(void (HostObserver::*report)(Params...), Args&&... args) {
+    if (silent_) return;
     if (before_report_ && !in_hook_) {
       in_hook_ = true;
       before_report_();
       in_hook_ = false;
     }
-    (observer_->*report)(std::forward<Args>(args)...);
+    (observer_->*report)(args...);
+    if (tap_ != nullptr) (tap_->*report)(args...);
   }
 
   HostObserver* observer_;
+  HostObserver* tap_ = nullptr;
   std::function<void()> before_report_;
   bool in_hook_ = false;
   bool quiet_ = false;
+  bool silent_ = false;
 };
 
 }  // namespace hostsim

@@ -166,11 +166,9 @@ void ReadKindPath(const Json::Value& value, HostAnswers* answers) {
   }
 }
 
-// Reads the {"host": ...} keys into a copy of the answers, so that a bad key
-// changes nothing.
-void RunHostAnswers(Host* host, const Line& line) {
-  HostAnswers answers = host->answers();
-  const Json::Value& keys = Line::ObjectOf(line.value(), "\"host\"");
+// Reads host keys into `answers`; only the keys named change.
+void ReadHostKeys(const Json::Value& keys, HostAnswers* out) {
+  HostAnswers& answers = *out;
   for (auto it = keys.begin(); it != keys.end(); ++it) {
     const std::string key = it.name();
     const std::string what = "\"" + key + "\"";
@@ -204,13 +202,42 @@ void RunHostAnswers(Host* host, const Line& line) {
     else
       Bad("unknown host key " + what);
   }
+}
+
+// Reads the {"host": ...} keys into a copy of the answers, so that a bad key
+// changes nothing.
+void RunHostAnswers(Host* host, const Line& line) {
+  HostAnswers answers = host->answers();
+  ReadHostKeys(Line::ObjectOf(line.value(), "\"host\""), &answers);
   host->answers() = answers;
+}
+
+// A queued reply that also changes host keys when it is used, as a device
+// behind the host changes what the host shows while it answers.
+void RunReplyOnceWithHost(Host* host, const Line& line) {
+  const std::string method = line.ValueText();
+  const std::string reply = Line::TextOf(line.Arg("text"), "\"text\"");
+  const Json::Value keys = Line::ObjectOf(line.Arg("then"), "\"then\"");
+  HostAnswers checked = host->answers();
+  ReadHostKeys(keys, &checked);  // a bad key makes the line invalid now
+  host->QueueReply(method, reply, [keys](HostAnswers* answers) {
+    try {
+      ReadHostKeys(keys, answers);
+    } catch (const BadLine&) {
+      // Checked when the line was read; nothing is left to fail.
+    }
+  });
 }
 
 void RunUnbind(Host* host, const Line& line) {
   for (const std::string& name : Line::TextsOf(line.value(), "\"unbind\"")) {
     if (!host->Unbind(name)) Bad("no host pair is named " + name);
   }
+}
+
+void RunSilence(Host* host, const Line& line) {
+  line.ValueIsTrue();
+  host->Silence();
 }
 
 void RunWithhold(Host* host, const Line& line) {
@@ -299,9 +326,11 @@ const Command kCommands[] = {
     {"webType", "", RunWebType},
     {"reply", "", RunReply},
     {"replyOnce", "", RunReplyOnce},
+    {"replyOnceWithHost", "text then", RunReplyOnceWithHost},
     {"host", "", RunHostAnswers},
     {"unbind", "", RunUnbind},
     {"withhold", "", RunWithhold},
+    {"silence", "", RunSilence},
     {"export", "", RunExport},
     {"start", "quiet", RunStart},
     {"signal", "args", RunSignal},

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "tools/hostsim/fake_plugin.h"
+#include "tools/hostsim/host_answers_json.h"
+#include "tools/hostsim/json_line.h"
 #include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
 
@@ -38,6 +40,9 @@ TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
       {R"({"call": "A", "param": {}})", "\"call\" takes no argument \"param\""},
       {R"({"call": 5})", "\"call\" must be a text"},
       {R"({"call": "A", "id": "7"})", "\"id\" must be an integer"},
+      {R"({"silence": false})", "\"silence\" takes true"},
+      {R"({"replyOnceWithHost": "M", "then": {}})", "\"text\" must be a text"},
+      {R"({"replyOnceWithHost": "M", "text": "", "then": {"bogus": 1}})", "unknown host key"},
       {R"({"call": "A", "id": 4294967296})", "\"id\" must be an integer"},
       {R"({"call": "A", "nth": -1})", "\"nth\" must not be negative"},
       {R"({"call": "A", "text": "{}", "params": {}})", "not both"},
@@ -103,6 +108,51 @@ TEST_F(ScriptTest, HostKeysSetTheAnswersAndABadKeyChangesNothing) {
   ASSERT_TRUE(RunScriptLine(&host_, R"({"host": {"viewPlayer": 3}})", &error));
   EXPECT_EQ(host_.answers().view_player, 3);
   EXPECT_TRUE(host_.answers().view_player_by_view.empty());
+}
+
+// What a recorder writes when the answers change must bring a replay's host
+// to the same answers, from the defaults and back.
+TEST_F(ScriptTest, ChangedHostKeysBringAnotherHostToTheSameAnswers) {
+  auto same = [](const HostAnswers& a, const HostAnswers& b) {
+    return a.current_view == b.current_view && a.view_player == b.view_player &&
+           a.view_player_by_view == b.view_player_by_view &&
+           a.find_view_player == b.find_view_player && a.current_device == b.current_device &&
+           a.kind_path == b.kind_path && a.view_rect.left == b.view_rect.left &&
+           a.view_rect.top == b.view_rect.top && a.view_rect.right == b.view_rect.right &&
+           a.view_rect.bottom == b.view_rect.bottom && a.display_flag == b.display_flag &&
+           a.display_value == b.display_value && a.player_flag == b.player_flag &&
+           a.ptz_flag == b.ptz_flag && a.view_object == b.view_object &&
+           a.shape_visible == b.shape_visible && a.analysis_shape == b.analysis_shape;
+  };
+  HostAnswers everything;
+  everything.current_view = 3;
+  everything.view_player_by_view = {{0, 7}, {3, 12}};
+  everything.find_view_player = 12;
+  everything.current_device = 4000000000u;
+  everything.kind_path = {{"Picture", "/data/p"}};
+  everything.view_rect = {0.1f, 0.0f, 704.0f, 1e-7f};
+  everything.display_flag = true;
+  everything.display_value = -4;
+  everything.player_flag = true;
+  everything.ptz_flag = true;
+  everything.view_object = false;
+  everything.shape_visible = true;
+  everything.analysis_shape = false;
+  HostAnswers one_number;
+  one_number.view_player = 5;
+  for (const HostAnswers& target : {everything, one_number}) {
+    for (const auto& [from, to] :
+         {std::pair(HostAnswers(), target), std::pair(target, HostAnswers())}) {
+      host_.answers() = from;
+      const Json::Value keys = ChangedHostKeys(from, to);
+      Json::Value line(Json::objectValue);
+      line["host"] = keys;
+      std::string error;
+      ASSERT_TRUE(RunScriptLine(&host_, WriteJsonLine(line), &error)) << error;
+      EXPECT_TRUE(same(host_.answers(), to)) << WriteJsonLine(line);
+    }
+  }
+  EXPECT_TRUE(ChangedHostKeys(everything, everything).empty());
 }
 
 TEST_F(ScriptTest, CallLinesBuildTheCallText) {

@@ -74,9 +74,11 @@ PageSession::PageSession(const hostsim::PluginExports& plugin, const ServiceConf
         return options;
       }()) {
   host_ = std::make_unique<hostsim::Host>(plugin, this);
+  if (!config.record_dir.empty())
+    recorder_ = SessionRecorder::Attach(config.record_dir, host_.get());
   host_->answers().web_type.reset();  // no page type until the page declares one
   host_->SetResponder([this](const std::string& request) -> std::optional<std::string> {
-    std::string reply = device_.Handle(request);
+    std::string reply = device_.Handle(recorder_ ? recorder_->UnmaskPasswords(request) : request);
     SyncAnswers();
     return reply;
   });
@@ -196,7 +198,8 @@ void PageSession::Handle(const std::string& text) {
     device_.Logout();
     Answer(id, was);
   } else {
-    CallPlugin(id, name, CallText(text, *message));
+    const std::string call_text = CallText(text, *message);
+    CallPlugin(id, name, recorder_ ? recorder_->MaskPasswords(call_text) : call_text);
   }
   Settle();
 }

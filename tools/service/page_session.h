@@ -18,6 +18,7 @@
 #include "tools/hostsim/host_observer.h"
 #include "tools/service/drawn_view.h"
 #include "tools/service/service_config.h"
+#include "tools/service/session_recorder.h"
 #include "tools/service/view_state_change.h"
 
 namespace ferrowyn {
@@ -77,6 +78,7 @@ class PageSession final : public hostsim::HostObserver {
 
   Send send_;
   device::Device device_;
+  std::unique_ptr<SessionRecorder> recorder_;  // outlives host_; null: not recorded
   std::unique_ptr<hostsim::Host> host_;
   bool opened_ = false;
   bool view_created_ = false;

@@ -129,6 +129,7 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
   config.page_write_quota = std::min<std::uintmax_t>(quota_mib, std::uintmax_t{1} << 40) << 20;
   config.bench_echo = Environment("FERROWYN_BENCH_ECHO") == "1";
   config.device_faults = Environment("FERROWYN_DEVICE_FAULTS") == "1";
+  config.record_dir = fs::path(Environment("FERROWYN_RECORD"));
   return config;
 }
 

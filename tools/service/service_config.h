@@ -40,6 +40,9 @@ struct ServiceConfig {
   bool bench_echo = false;
   // Fault tests only: the simulated device answers with broken replies.
   bool device_faults = false;
+  // Where each page session is recorded as a shimwell-host script with its
+  // expected output; empty: not recorded.
+  std::filesystem::path record_dir;
 };
 
 // The configuration for `address` and `port`, completed from the

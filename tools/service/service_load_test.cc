@@ -21,6 +21,11 @@ using Wharfgate::Testing::Environment;
 
 constexpr int kSessions = 50;
 
+// Where a test records its sessions, replayed by recorded_sessions_replay.
+std::string RecordingsOf(const char* test) {
+  return (fs::path(SHIMWELL_RECORDINGS_DIR) / "load" / test).string();
+}
+
 // AddressSanitizer keeps freed memory in quarantine, so the resident set of
 // a sanitized service grows whatever it frees; its leak check stands in.
 #if defined(__SANITIZE_ADDRESS__)
@@ -239,7 +244,8 @@ TEST(ServiceFaultTest, HostilePagesEndWithoutHarmAndFreeTheirSlot) {
   // Two slots: one for the hostile page, one for a healthy page beside it.
   RunningService service(Environment{{"FERROWYN_MAX_CONNECTIONS", "2"},
                                      {"FERROWYN_IDLE_SECONDS", "2"},
-                                     {"FERROWYN_HANDSHAKE_SECONDS", "1"}});
+                                     {"FERROWYN_HANDSHAKE_SECONDS", "1"},
+                                     {"FERROWYN_RECORD", RecordingsOf("hostile-pages")}});
   // With two slots, a slot a hostile page left taken fails the next case.
   for (const HostileCase& c : kHostilePages) {
     SCOPED_TRACE(c.name);
@@ -257,7 +263,8 @@ TEST(ServiceFaultTest, HostilePagesEndWithoutHarmAndFreeTheirSlot) {
 }
 
 TEST(ServiceFaultTest, EveryMethodIsAnsweredWhenTheDeviceRepliesBadly) {
-  RunningService service(Environment{{"FERROWYN_DEVICE_FAULTS", "1"}});
+  RunningService service(Environment{{"FERROWYN_DEVICE_FAULTS", "1"},
+                                     {"FERROWYN_RECORD", RecordingsOf("faulty-device")}});
   Page page(service.port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
@@ -279,7 +286,7 @@ TEST(ServiceFaultTest, EveryMethodIsAnsweredWhenTheDeviceRepliesBadly) {
 // plug-in and device make of them, every message the page gets must still
 // be valid text (the client refuses a text message that is not).
 TEST(ServiceFaultTest, LoneSurrogatesComeBackAsValidText) {
-  RunningService service;
+  RunningService service(Environment{{"FERROWYN_RECORD", RecordingsOf("lone-surrogates")}});
   Page page(service.port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();

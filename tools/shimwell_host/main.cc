@@ -57,6 +57,13 @@ Choices where the interface leaves room:
 - checkParams, paramNames: without "count", the method's own parameter
   count.  paramNames takes a count of at most 1000.
 - replyOnce: a value may also be an array of reply texts, queued in order.
+- replyOnceWithHost, a kind of line added to the interface:
+  {"replyOnceWithHost": METHOD, "text": REPLY, "then": {host keys}} queues
+  REPLY as replyOnce
+  does; when SendRequest uses it, the host keys take effect before the
+  plug-in reads the reply.  Recorded sessions use it.
+- silence, also added: {"silence": true} prints nothing more, failures and
+  the release at the script's end included; a cut recording ends with it.
 - host viewPlayer as an object: keys are view indexes; other views get 0.
   kindPath replaces the whole table.
 - signal: missing trailing arguments are 0, a null window, an empty

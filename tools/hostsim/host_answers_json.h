@@ -1,0 +1,20 @@
+// The keys of a script's {"host": {...}} line that turn one set of host
+// answers into another: what a recorder writes when the answers change.
+#ifndef SHIMWELL_TOOLS_HOSTSIM_HOST_ANSWERS_JSON_H_
+#define SHIMWELL_TOOLS_HOSTSIM_HOST_ANSWERS_JSON_H_
+
+#include <json/value.h>
+
+#include "tools/hostsim/host_answers.h"
+
+namespace hostsim {
+
+// The host keys whose values differ between `before` and `after`, with the
+// values of `after`; an empty object when none does.  The web type is not a
+// host key ({"webType": ...} sets it).  A per-view player table is written
+// as an object, which also sets the player of other views to 0.
+Json::Value ChangedHostKeys(const HostAnswers& before, const HostAnswers& after);
+
+}  // namespace hostsim
+
+#endif  // SHIMWELL_TOOLS_HOSTSIM_HOST_ANSWERS_JSON_H_

@@ -1,0 +1,262 @@
+// Recorded page sessions: what a replay of the recorded script prints is
+// exactly the recorded expected output, passwords never reach the files, no
+// session's files replace another's, and a recording cut at its bound
+// leaves the session running.
+#include "tools/service/session_recorder.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "launcher/testing/test_process.h"
+#include "tools/common/compact_json.h"
+#include "tools/hostsim/line_printer.h"
+#include "tools/hostsim/output_sink.h"
+#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/script.h"
+#include "tools/service/page_json.h"
+#include "tools/service/page_session.h"
+
+namespace ferrowyn {
+namespace {
+
+namespace fs = std::filesystem;
+using Wharfgate::Testing::TemporaryDirectory;
+
+constexpr char kSecret[] = "Wr0ng-S3cret!";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const hostsim::PluginLibrary& Plugin() {
+  static const std::unique_ptr<hostsim::PluginLibrary> library = [] {
+    std::string error;
+    auto loaded = hostsim::PluginLibrary::Load(SHIMWELL_PLUGIN_FILE, &error);
+    if (!loaded) ADD_FAILURE() << error;
+    return loaded;
+  }();
+  return *library;
+}
+
+// What shimwell-host prints for `script`.
+std::string Replay(const fs::path& script) {
+  hostsim::LineListSink sink;
+  {
+    hostsim::LinePrinter printer(&sink);
+    hostsim::Host host(Plugin().exports(), &printer);
+    std::ifstream in(script, std::ios::binary);
+    std::string error;
+    EXPECT_EQ(hostsim::RunScript(&host, in, &error), 0) << error;
+  }
+  std::string output;
+  for (const std::string& line : sink.lines) output += line + "\n";
+  return output;
+}
+
+// A page connected to its own session.
+class Page {
+ public:
+  Page(const fs::path& data, const fs::path& records) {
+    ServiceConfig config;
+    config.data_dir = data;
+    config.download_time = std::chrono::milliseconds(0);
+    config.record_dir = records;
+    session_ = std::make_unique<PageSession>(Plugin().exports(), config,
+                                             [this](const std::string& m) { sent_.push_back(m); });
+  }
+
+  // The result of a call (an error answer as {"error": ...}).
+  Json::Value Call(const std::string& method,
+                   const Json::Value& params = Json::Value(Json::objectValue)) {
+    Json::Value message(Json::objectValue);
+    message["id"] = ++id_;
+    message["method"] = method;
+    message["params"] = params;
+    session_->Handle(tools::CompactJson(message));
+    for (const std::string& text : sent_) {
+      std::optional<Json::Value> answer = ParseJson(text);
+      if (answer && (*answer)["id"] == id_) {
+        return answer->isMember("result") ? (*answer)["result"] : *answer;
+      }
+    }
+    ADD_FAILURE() << method << " got no answer";
+    return Json::Value();
+  }
+  int Login(const char* password) {
+    Json::Value params(Json::objectValue);
+    params["ip"] = "10.0.0.2";
+    params["port"] = 80;
+    params["username"] = "admin";
+    params["password"] = password;
+    params["specCap"] = 0;
+    return Call("LoginDeviceEx", params).asInt();
+  }
+  void End() { session_.reset(); }
+
+ private:
+  std::vector<std::string> sent_;
+  std::unique_ptr<PageSession> session_;
+  int id_ = 0;
+};
+
+Json::Value Params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
+  Json::Value params(Json::objectValue);
+  for (const auto& [name, value] : members) params[name] = value;
+  return params;
+}
+
+// Two pages at once, each through much of what a page does: a replay of
+// each recording prints its expected lines exactly.
+TEST(SessionRecorderTest, EachSessionOfTwoPagesReplaysExactly) {
+  TemporaryDirectory dir;
+  const fs::path records = dir.path() / "records";
+  Page first(dir.path() / "data", records);
+  Page second(dir.path() / "data", records);
+  for (Page* page : {&first, &second}) {
+    page->Call("session.open", Params({{"pageType", "web3.0"}}));
+    page->Call("session.createView");
+  }
+  EXPECT_EQ(first.Login(kSecret), -1);
+  EXPECT_EQ(first.Login("admin"), 0) << "the device still checks the real password";
+  EXPECT_EQ(second.Login("admin"), 0);
+  const Json::Value video = Params({{"channel", 1}, {"stream", 0}});
+  EXPECT_EQ(first.Call("ConnectRealVideo", video), true);
+  first.Call("SetVideoWndNum", Params({{"num", 4}}));
+  second.Call("ConnectRealVideo", video);
+  first.Call("host.selectView", Params({{"view", 2}}));
+  first.Call("ConnectRealVideo", video);
+  first.Call("RecordVideo", Params({{"path", ""}, {"format", "dav"}, {"enable", true}}));
+  first.Call("CatchPicture", Params({{"format", "bmp"}, {"path", ""}}));
+  first.Call("RecordVideo", Params({{"path", ""}, {"format", "dav"}, {"enable", false}}));
+  second.Call("DownloadByRecordFile",
+              Params({{"fileInfo", R"({"file": "a"})"}, {"saveName", "a.rec"}, {"format", "dav"}}));
+  second.Call("GetPlaybackMsg", Params({{"lcmd", 0}}));
+  second.Call("EnableVideoAnalyseModule", Params({{"flag", true}}));
+  second.Call("CreateMainVideoAnalyseShape", Params({{"winID", 0},
+                                                     {"eventName", "Cross"},
+                                                     {"shapeType", "Rect"},
+                                                     {"makedName", "Rect"},
+                                                     {"data", R"({"Rect": [[1, 2], [30, 40]]})"},
+                                                     {"param", ""}}));
+  second.Call("RegionClip", Params({{"width", 704},
+                                    {"height", 576},
+                                    {"left", 1},
+                                    {"top", 2},
+                                    {"right", 30},
+                                    {"buttom", 40}}));
+  first.Call("host.changeMode", Params({{"mode", 1}}));
+  first.Call("host.logout");
+  first.End();
+  second.End();
+
+  for (const char* name : {"session-1", "session-2"}) {
+    SCOPED_TRACE(name);
+    const fs::path script = records / (std::string(name) + ".script");
+    const std::string expected = ReadFile(records / (std::string(name) + ".expected"));
+    const std::string recorded = ReadFile(script);
+    EXPECT_EQ(recorded.substr(recorded.size() - 18), "{\"release\": true}\n")
+        << "the session's end";
+    EXPECT_EQ(Replay(script), expected);
+    for (const std::string& text : {recorded, expected}) {
+      EXPECT_EQ(text.find(kSecret), std::string::npos) << "the password was recorded";
+      EXPECT_EQ(text.find(R"(\"password\":\"admin\")"), std::string::npos);
+    }
+    EXPECT_NE(recorded.find(R"(\"password\":\"***\")"), std::string::npos);
+  }
+}
+
+// The plug-in gets "***" for every password parameter; its requests get the
+// real values back by field name, and texts without a password stay as the
+// page wrote them, byte for byte.
+TEST(PasswordMaskTest, MasksCallTextsAndRestoresRequests) {
+  PasswordMask mask;
+  const std::string plain = R"({"params": {"channel": 1,  "stream": 0}})";
+  EXPECT_EQ(mask.Mask(plain), plain);
+  const std::string unrelated = R"({"method":"LoginDevice","params":{"password":"***"}})";
+  EXPECT_EQ(mask.Unmask(unrelated), unrelated) << "nothing was masked yet";
+
+  EXPECT_EQ(mask.Mask(R"({"params": {"username": "admin", "password": "admin"}})"),
+            R"({"params":{"password":"***","username":"admin"}})");
+  EXPECT_EQ(mask.Mask(R"({"params": {"oldPassword": "a1", "NewPwd": "b2", "passwd": 1234}})"),
+            R"({"params":{"NewPwd":"***","oldPassword":"***","passwd":"***"}})");
+  const struct {
+    const char* request;
+    const char* device_reads;
+  } cases[] = {
+      {R"({"method":"LoginDevice","params":{"password":"***","userName":"admin"}})",
+       R"({"method":"LoginDevice","params":{"password":"admin","userName":"admin"}})"},
+      {R"({"method":"Change","params":{"oldPassword":"***","NewPwd":"***","passwd":"***"}})",
+       R"({"method":"Change","params":{"NewPwd":"b2","oldPassword":"a1","passwd":1234}})"},
+      {R"({"method":"Other","params":{"userPassword":"***"}})",
+       R"({"method":"Other","params":{"userPassword":1234}})"},
+      {R"({"method":"Note","params":{"text":"***"}})",
+       R"({"method":"Note","params":{"text":"***"}})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mask.Unmask(c.request), c.device_reads) << c.request;
+}
+
+TEST(SessionRecorderTest, NamesNeverReplaceEarlierFilesNorLeaveTheFolder) {
+  TemporaryDirectory dir;
+  const fs::path records = dir.path() / "records";
+  fs::create_directories(records);
+  const fs::path outside = dir.path() / "outside";
+  for (const fs::path& kept :
+       {records / "session-1.script", records / "session-2.expected", outside}) {
+    std::ofstream(kept, std::ios::binary) << "kept\n";
+  }
+#ifdef _WIN32
+  const fs::path script = records / "session-3.script";
+#else
+  fs::create_symlink(outside, records / "session-3.script");
+  const fs::path script = records / "session-4.script";
+#endif
+  Page page(dir.path() / "data", records);
+  page.Call("session.open", Params({{"pageType", "web3.0"}}));
+  page.End();
+  EXPECT_EQ(ReadFile(records / "session-1.script"), "kept\n");
+  EXPECT_EQ(ReadFile(records / "session-2.expected"), "kept\n");
+  EXPECT_EQ(ReadFile(outside), "kept\n");
+  EXPECT_FALSE(fs::exists(records / "session-2.script")) << "a half pair was left";
+  ASSERT_TRUE(fs::exists(script));
+  EXPECT_EQ(Replay(script), ReadFile(fs::path(script).replace_extension(".expected")));
+}
+
+// A recording that would pass its bound ends with a line that says so; the
+// host goes on answering, and the files stay within the bound.
+TEST(SessionRecorderTest, ARecordingPastItsBoundIsCutAndTheHostGoesOn) {
+  TemporaryDirectory dir;
+  constexpr std::size_t kLimit = 4096;
+  hostsim::LineListSink sink;
+  hostsim::LinePrinter printer(&sink);
+  std::unique_ptr<SessionRecorder> recorder;
+  {
+    hostsim::Host host(Plugin().exports(), &printer);
+    recorder = SessionRecorder::Attach(dir.path(), &host, kLimit);
+    ASSERT_TRUE(recorder);
+    host.Start();
+    for (int id = 1; id <= 100; ++id) {
+      host.Call("ConnectRealVideo", std::nullopt, id, R"({"params": {"channel": 1, "stream": 0}})");
+    }
+    const std::size_t before = sink.lines.size();
+    host.Call("ConnectRealVideo", std::nullopt, 101, R"({"params": {"channel": 1, "stream": 0}})");
+    EXPECT_GT(sink.lines.size(), before) << "the host went on";
+  }
+  const std::string script = ReadFile(dir.path() / "session-1.script");
+  const std::string expected = ReadFile(dir.path() / "session-1.expected");
+  EXPECT_LE(script.size() + expected.size(), kLimit);
+  const std::string cut = "# The recording was cut here: it reached its size bound";
+  ASSERT_NE(script.find(cut), std::string::npos) << script;
+  EXPECT_EQ(script.substr(script.size() - 19), "\n{\"silence\": true}\n")
+      << "the replay prints nothing past the cut";
+  EXPECT_EQ(Replay(dir.path() / "session-1.script"), expected);
+}
+
+}  // namespace
+}  // namespace ferrowyn
