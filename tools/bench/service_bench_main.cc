@@ -316,16 +316,28 @@ void BusyPageLines(ServiceProcess& service, Json::Value* lines) {
   std::atomic<bool> done{false};
   std::vector<double> other_us;
   std::thread other_page([&] {
-    while (!done) {
-      const Clock::time_point sent = Clock::now();
-      other.Call("SetVideoWndNum", R"({"num": 4})");
-      other_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+    // A launcher the watchdog ended closes the connection; the busy page's
+    // own call then fails too and says so.
+    try {
+      while (!done) {
+        const Clock::time_point sent = Clock::now();
+        other.Call("SetVideoWndNum", R"({"num": 4})");
+        other_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+      }
+    } catch (const std::exception&) {
     }
   });
-  const int stored = StoreShapes(busy, 52 * 1024);
-  // The last shape's view state comes after its answer: a last trivial
-  // call collects it.
-  busy.Call(kMethod, kParams);
+  int stored = 0;
+  try {
+    stored = StoreShapes(busy, 52 * 1024);
+    // The last shape's view state comes after its answer: a last trivial
+    // call collects it.
+    busy.Call(kMethod, kParams);
+  } catch (const std::exception&) {
+    done = true;
+    other_page.join();
+    throw;
+  }
   done = true;
   other_page.join();
   if (stored != 128) throw std::runtime_error("the busy page stored " + std::to_string(stored));
