@@ -248,6 +248,23 @@ void RoundTripLines(int port, Json::Value* lines) {
   }
 }
 
+// Stores 128 analysis shapes (the device's count) whose data carry a note of
+// `note_bytes`; returns how many the device kept.
+int StoreShapes(Client& page, std::size_t note_bytes) {
+  page.Call("EnableVideoAnalyseModule", R"({"flag": true})");
+  const std::string data = tools::CompactJson(Json::Value(
+      R"({"Rect": [[10, 20], [300, 200]], "Note": ")" + std::string(note_bytes, 'n') + "\"}"));
+  const std::string shape = R"({"winID": 0, "eventName": "Cross", "shapeType": "Rect",)"
+                            R"( "makedName": "Rect", "param": "", "data": )" +
+                            data + "}";
+  int stored = 0;
+  for (int i = 0; i < 128; ++i) {
+    const Json::Value answer = page.Call("CreateMainVideoAnalyseShape", shape);
+    stored += answer["result"].isInt() && answer["result"].asInt() > 0 ? 1 : 0;
+  }
+  return stored;
+}
+
 // The trivial call's rate on one page, before and after the page filled the
 // device with as many analysis shapes of as much data as it keeps: what the
 // service does after each message must not grow with what is stored.
@@ -268,19 +285,8 @@ void StoredShapesLines(int port, Json::Value* lines) {
     return Median(rates);
   };
   const double before = rate();
-  page.Call("EnableVideoAnalyseModule", R"({"flag": true})");
   // Shapes of about 48 KiB each, up to the device's count of 128.
-  const std::string data = tools::CompactJson(Json::Value(
-      R"({"Rect": [[10, 20], [300, 200]], "Note": ")" + std::string(48 * 1024, 'n') + "\"}"));
-  const std::string shape = R"({"winID": 0, "eventName": "Cross", "shapeType": "Rect",)"
-                            R"( "makedName": "Rect", "param": "", "data": )" +
-                            data + "}";
-  int stored = 0;
-  for (int i = 0; i < 128; ++i) {
-    const Json::Value answer = page.Call("CreateMainVideoAnalyseShape", shape);
-    stored += answer["result"].isInt() && answer["result"].asInt() > 0 ? 1 : 0;
-  }
-  if (stored == 0) throw std::runtime_error("no analysis shape was stored");
+  if (StoreShapes(page, 48 * 1024) == 0) throw std::runtime_error("no analysis shape was stored");
   const double after = rate();
   // Goal: a trivial call keeps at least 80% of its rate.
   (*lines)["stored_shapes/calls_per_s"] = Line(after, before, "1/s", 0.8, true);
@@ -304,32 +310,34 @@ void BusyPageLines(ServiceProcess& service, Json::Value* lines) {
   other.OpenSession();
   Client busy(service.port(), "/plugin");
   busy.OpenSession();
-  busy.Call("EnableVideoAnalyseModule", R"({"flag": true})");
-  const std::string data = tools::CompactJson(Json::Value(
-      R"({"Rect": [[10, 20], [300, 200]], "Note": ")" + std::string(52 * 1024, 'n') + "\"}"));
-  const std::string shape = R"({"winID": 0, "eventName": "Cross", "shapeType": "Rect",)"
-                            R"( "makedName": "Rect", "param": "", "data": )" +
-                            data + "}";
   const long resident_before = service.ResidentKiB();
   const double cpu_before = service.CpuSeconds();
   const std::size_t bytes_before = busy.view_state_bytes();
   std::atomic<bool> done{false};
   std::vector<double> other_us;
   std::thread other_page([&] {
-    while (!done) {
-      const Clock::time_point sent = Clock::now();
-      other.Call("SetVideoWndNum", R"({"num": 4})");
-      other_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+    // A launcher the watchdog ended closes the connection; the busy page's
+    // own call then fails too and says so.
+    try {
+      while (!done) {
+        const Clock::time_point sent = Clock::now();
+        other.Call("SetVideoWndNum", R"({"num": 4})");
+        other_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+      }
+    } catch (const std::exception&) {
     }
   });
   int stored = 0;
-  for (int i = 0; i < 128; ++i) {
-    const Json::Value answer = busy.Call("CreateMainVideoAnalyseShape", shape);
-    stored += answer["result"].isInt() && answer["result"].asInt() > 0 ? 1 : 0;
+  try {
+    stored = StoreShapes(busy, 52 * 1024);
+    // The last shape's view state comes after its answer: a last trivial
+    // call collects it.
+    busy.Call(kMethod, kParams);
+  } catch (const std::exception&) {
+    done = true;
+    other_page.join();
+    throw;
   }
-  // The last shape's view state comes after its answer: a last trivial
-  // call collects it.
-  busy.Call(kMethod, kParams);
   done = true;
   other_page.join();
   if (stored != 128) throw std::runtime_error("the busy page stored " + std::to_string(stored));
