@@ -18,6 +18,16 @@ string(REPLACE "," "." SHIMWELL_VERSION_WINDOWS ${SHIMWELL_VERSION_COMMAS})
 
 if(WIN32)
   enable_language(RC)
+  # The architecture as the packages name it, and as a manifest does.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(SHIMWELL_WINDOWS_ARCH x86)
+    set(SHIMWELL_MANIFEST_ARCH x86)
+  else()
+    set(SHIMWELL_WINDOWS_ARCH x64)
+    set(SHIMWELL_MANIFEST_ARCH amd64)
+  endif()
+  # make dist's zip of this architecture (tools/dist/make-dist names it).
+  set(SHIMWELL_PACKAGE_NAME shimwell-${PROJECT_VERSION}-windows-${SHIMWELL_WINDOWS_ARCH})
 endif()
 
 if(SHIMWELL_DIST)
@@ -59,11 +69,6 @@ function(shimwell_shipped target)
   set(FILE_DESCRIPTION "${S_DESCRIPTION}")
   set(MANIFEST_LINE "")
   if(S_MANIFEST)
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-      set(MANIFEST_ARCH x86)
-    else()
-      set(MANIFEST_ARCH amd64)
-    endif()
     set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
     configure_file(${SHIMWELL_SHIPPING_DIR}/application.manifest.in ${manifest} @ONLY)
     # Resource 1 of type 24: the manifest the loader reads for a program.
