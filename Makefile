@@ -36,15 +36,15 @@ memcheck: build
 	$(MEMCHECK) build/bin/wharfgate_test
 	$(MEMCHECK) build/bin/shimwell-host examples/live-session.script >/dev/null
 
-# The Windows packages: both release presets (never through a compiler
-# cache, which would hide a build that is not reproducible), then dist/ with
-# a zip per architecture, one of each one's debug files, and SHA256SUMS.
-NO_CACHE = env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER
+# The Windows packages: both release presets (whose compiler launcher is
+# empty: a compiler cache would hide a build that is not reproducible), then
+# dist/ with a zip per architecture, one of each one's debug files, and
+# SHA256SUMS.
 dist:
 	@scripts/setup windows
-	$(NO_CACHE) cmake --preset windows-x86-release
+	cmake --preset windows-x86-release
 	cmake --build --preset windows-x86-release -j $(JOBS)
-	$(NO_CACHE) cmake --preset windows-x64-release
+	cmake --preset windows-x64-release
 	cmake --build --preset windows-x64-release -j $(JOBS)
 	rm -rf dist
 	tools/dist/make-dist dist x86=build/windows-x86-release x64=build/windows-x64-release
@@ -62,7 +62,7 @@ reproducible: dist
 # compiled and its binaries checked only (setup says so).
 I386_RUNS := $(shell tools/windows/runs-i386 && echo yes)
 windows: dist
-	$(NO_CACHE) cmake --preset windows-x86 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
+	cmake --preset windows-x86 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x86 -j $(JOBS)
 ifeq ($(I386_RUNS),yes)
 	ctest --preset windows-x86 -j $(JOBS)
@@ -70,7 +70,7 @@ else
 	ctest --preset windows-x86 -R '^windows_binaries'
 	@echo "make windows: this kernel cannot run 32-bit programs: the x86 package's launcher tests and abi_host are not run (its binaries are checked); the browser test runs against the packaged x64 launcher under wine64"
 endif
-	$(NO_CACHE) cmake --preset windows-x64 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
+	cmake --preset windows-x64 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x64 -j $(JOBS)
 	ctest --preset windows-x64 -j $(JOBS)
 
