@@ -1,7 +1,7 @@
 # The front door.  `make demo` runs the main job, `make check` runs the tests.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build check asan fuzz memcheck windows demo demo-windows clean
+.PHONY: all setup build check asan fuzz memcheck windows dist reproducible demo demo-windows clean
 
 all: build
 
@@ -36,21 +36,41 @@ memcheck: build
 	$(MEMCHECK) build/bin/wharfgate_test
 	$(MEMCHECK) build/bin/shimwell-host examples/live-session.script >/dev/null
 
-# The Windows builds, each with its tests under wine: 32-bit (the
-# deliverables, under wine32, with the browser test against its launcher)
-# and 64-bit (under wine64).  Where the kernel cannot run 32-bit programs,
-# the 32-bit build is compiled and its binaries checked only (setup says so).
-I386_RUNS := $(shell tools/windows/runs-i386 && echo yes)
-windows:
+# The Windows packages: both release presets (whose compiler launcher is
+# empty: a compiler cache would hide a build that is not reproducible), then
+# dist/ with a zip per architecture, one of each one's debug files, and
+# SHA256SUMS.
+dist:
 	@scripts/setup windows
-	cmake --preset windows-x86
+	cmake --preset windows-x86-release
+	cmake --build --preset windows-x86-release -j $(JOBS)
+	cmake --preset windows-x64-release
+	cmake --build --preset windows-x64-release -j $(JOBS)
+	rm -rf dist
+	tools/dist/make-dist dist x86=build/windows-x86-release x64=build/windows-x64-release
+
+# The x86 package built again from the same commit in a fresh clone elsewhere
+# must be the same bytes.
+reproducible: dist
+	JOBS=$(JOBS) tools/dist/check-reproducible dist
+
+# The Windows Debug builds, each with its tests under wine, and the packages
+# of make dist unpacked and tested: the launcher's process tests and abi_host
+# against the shipped binaries, and the browser test against the packaged
+# 32-bit launcher under wine32, or where the kernel cannot run 32-bit
+# programs, the packaged 64-bit one under wine64.  There the 32-bit build is
+# compiled and its binaries checked only (setup says so).
+I386_RUNS := $(shell tools/windows/runs-i386 && echo yes)
+windows: dist
+	cmake --preset windows-x86 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x86 -j $(JOBS)
 ifeq ($(I386_RUNS),yes)
 	ctest --preset windows-x86 -j $(JOBS)
 else
 	ctest --preset windows-x86 -R '^windows_binaries'
+	@echo "make windows: this kernel cannot run 32-bit programs: the x86 package's launcher tests and abi_host are not run (its binaries are checked); the browser test runs against the packaged x64 launcher under wine64"
 endif
-	cmake --preset windows-x64
+	cmake --preset windows-x64 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x64 -j $(JOBS)
 	ctest --preset windows-x64 -j $(JOBS)
 

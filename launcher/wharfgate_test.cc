@@ -2,6 +2,7 @@
 // service module, and checks what the module recorded.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,11 +47,18 @@ Lines Concat(std::initializer_list<Lines> parts) {
   return all;
 }
 
+// The launcher under test: this build's, or another build of it (the
+// shipped one, unpacked from its package) named by WHARFGATE_UNDER_TEST.
+fs::path LauncherUnderTest() {
+  const char* other = std::getenv("WHARFGATE_UNDER_TEST");
+  return other != nullptr && *other != '\0' ? fs::path(other) : fs::path(WHARFGATE_PATH);
+}
+
 // One launcher copy in its own directory, with its own instance guard.
 class LauncherTest : public ::testing::Test {
  protected:
   LauncherTest() {
-    const fs::path launcher(WHARFGATE_PATH);
+    const fs::path launcher = LauncherUnderTest();
     launcher_ = dir_.path() / launcher.filename();
     fs::copy_file(launcher, launcher_);
   }
