@@ -4,7 +4,9 @@
 // beneath_file_windows.cc.
 #include "tools/common/beneath_file.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "tools/common/beneath_file_read.h"
 #include "tools/common/beneath_file_walk.h"
 
 namespace tools {
@@ -135,9 +138,9 @@ std::optional<PendingFile> BeginFirstFree(const fs::path& root, const fs::path& 
 
 std::optional<std::string> ReadBeneath(const fs::path& root, const fs::path& path,
                                        std::uintmax_t max_bytes) {
-  const std::optional<fs::path> parts = PartsBelow(root, path);
-  if (!parts || parts->empty()) return std::nullopt;
-  return BeneathFileOpener::Read(root, *parts, max_bytes);
+  std::optional<BeneathReadFile> file = OpenBeneathForRead(root, path);
+  if (!file) return std::nullopt;
+  return file->ReadAll(static_cast<std::size_t>(std::min<std::uintmax_t>(max_bytes, SIZE_MAX)));
 }
 
 PendingFile::PendingFile(PendingFile&& other) noexcept { *this = std::move(other); }

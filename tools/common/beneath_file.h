@@ -148,9 +148,10 @@ std::optional<PendingFile> BeginFirstFree(const std::filesystem::path& root,
                                           const std::filesystem::path& folder,
                                           const std::function<std::string(int)>& name, int* next);
 
-// The content of the regular file `path` below `root`, opened as OpenBeneath
-// opens (no link, one link, without waiting); nothing when it cannot be read
-// or holds more than `max_bytes`, which is then not read.
+// The content of the regular file `path` below `root`, opened as
+// OpenBeneathForRead opens (no link, one link, without waiting, no folder
+// made); nothing when it cannot be read or holds more than `max_bytes`,
+// which is then not read.
 std::optional<std::string> ReadBeneath(const std::filesystem::path& root,
                                        const std::filesystem::path& path, std::uintmax_t max_bytes);
 

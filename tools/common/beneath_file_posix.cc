@@ -155,28 +155,6 @@ bool BeneathFileOpener::NameTaken(const PendingFile& file) {
          errno != ENOENT;
 }
 
-std::optional<std::string> BeneathFileOpener::Read(const fs::path& root, const fs::path& parts,
-                                                   std::uintmax_t max_bytes) {
-  Fd dir(WalkFolders(root, parts, false));
-  if (dir.get() < 0) return std::nullopt;
-  Fd fd(OpenToRead(dir.get(), parts.filename().string()));
-  struct stat status;
-  if (fd.get() < 0 || !PlainFile(fd.get()) || ::fstat(fd.get(), &status) != 0 ||
-      static_cast<std::uintmax_t>(status.st_size) > max_bytes)
-    return std::nullopt;
-  std::string content;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return content;
-    // The file may have grown since the look at its size.
-    if (content.size() + static_cast<std::size_t>(got) > max_bytes) return std::nullopt;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
   Fd dir(WalkFolders(root, parts, false));
   return dir.get() >= 0 && ::unlinkat(dir.get(), parts.filename().c_str(), 0) == 0;

@@ -36,9 +36,6 @@ class BeneathFileOpener {
                     Placing placing, PendingFile* file);
   // Whether the final name of `file` is taken.
   static bool NameTaken(const PendingFile& file);
-  static std::optional<std::string> Read(const std::filesystem::path& root,
-                                         const std::filesystem::path& parts,
-                                         std::uintmax_t max_bytes);
   static bool Remove(const std::filesystem::path& root, const std::filesystem::path& parts);
   // Walks `parts` from `root`, making every one a folder.
   static bool MakeFolders(const std::filesystem::path& root, const std::filesystem::path& parts);

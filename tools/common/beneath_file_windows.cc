@@ -121,25 +121,6 @@ bool BeneathFileOpener::NameTaken(const PendingFile& file) {
          ::GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
-std::optional<std::string> BeneathFileOpener::Read(const fs::path& root, const fs::path& parts,
-                                                   std::uintmax_t max_bytes) {
-  if (!WalkFolders(root, parts.parent_path())) return std::nullopt;
-  Handle handle(OpenToRead(root / parts));
-  LARGE_INTEGER size;
-  if (!handle.ok() || !PlainFile(handle.get()) || !::GetFileSizeEx(handle.get(), &size) ||
-      static_cast<std::uintmax_t>(size.QuadPart) > max_bytes)
-    return std::nullopt;
-  std::string content;
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
-    if (got == 0) return content;
-    if (content.size() + got > max_bytes) return std::nullopt;
-    content.append(buffer, got);
-  }
-}
-
 bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
   // DeleteFileW removes a link itself, not what it leads to.
   return WalkFolders(root, parts.parent_path()) && ::DeleteFileW((root / parts).c_str());
