@@ -19,6 +19,8 @@ class ServiceTest : public ::testing::Test {
     service_->Stop(SIGTERM);
     delete service_;
   }
+  // Each test starts with every page of the one before let go.
+  void SetUp() override { service_->AwaitNoPages(); }
   static int port() { return service_->port(); }
   static RunningService* service_;
 };

@@ -175,6 +175,17 @@ class RunningService {
     process_ = ChildProcess::Start(WHARFGATE_PATH, {std::to_string(port_)}, environment);
   }
   int port() const { return port_; }
+  // Waits (a few seconds at most) until no page connection is held: a page
+  // a test closed is let go by the service a moment later, and a test that
+  // follows at once could find the page limit still reached.
+  void AwaitNoPages() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto status = HttpClient(port_).Get("/status");
+      if (status.result_int() == 200 && Parse(status.body())["pages"] == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   ChildProcess& process() { return *process_; }
   fs::path data_dir() const { return dir_.path() / "data"; }
   // Stops the launcher with `signal`, as Ctrl-C or kill does, and expects a
