@@ -310,7 +310,8 @@ TEST_F(ServiceTest, RefusesForeignOriginsAndHostsAndTooManyConnections) {
     Page page(port());
     EXPECT_EQ(page.Connect(c.origin, c.host), c.status) << c.origin << " " << c.host;
   }
-  // The limit is 3 connections.
+  // The limit is 3 connections, the page let in above let go first.
+  service_->AwaitNoPages();
   std::vector<std::unique_ptr<Page>> pages;
   for (int i = 0; i < 3; ++i) {
     pages.push_back(std::make_unique<Page>(port()));
