@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/common/beneath_test_folders.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,30 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A root with files inside and a secret outside it, side by side.
-class BeneathFileReadTest : public ::testing::Test {
+// The folders, with files of their own below the root.
+class BeneathFileReadTest : public test::BeneathTestFolders {
  protected:
   BeneathFileReadTest() {
-    base_ = fs::temp_directory_path() /
-            ("beneath-read-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    root_ = base_ / "root";
-    outside_ = base_ / "outside";
-    fs::create_directories(root_ / "sub");
-    fs::create_directories(outside_);
-    std::ofstream(outside_ / "secret") << "secret";
     std::ofstream(root_ / "plain") << "plain";
     std::ofstream(root_ / "sub" / "deep") << "deep";
   }
-  ~BeneathFileReadTest() override { fs::remove_all(base_); }
 
   std::optional<std::string> Read(const std::string& path, std::size_t limit = 1 << 20) {
     std::optional<BeneathReadFile> file = OpenBeneathForRead(root_, path);
     if (!file) return std::nullopt;
     return file->ReadAll(limit);
   }
-
-  fs::path base_, root_, outside_;
 };
 
 TEST_F(BeneathFileReadTest, ReadsPlainFilesBelowTheRootOnly) {

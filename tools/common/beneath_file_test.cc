@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/common/beneath_test_folders.h"
+
 namespace tools {
 namespace {
 
@@ -25,28 +27,16 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-// A root with a folder inside and a folder outside it, side by side.
-class BeneathFileTest : public ::testing::Test {
+// The folders, with a file of the root's own.
+class BeneathFileTest : public test::BeneathTestFolders {
  protected:
-  BeneathFileTest() {
-    base_ = fs::temp_directory_path() /
-            ("beneath-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    root_ = base_ / "root";
-    outside_ = base_ / "outside";
-    fs::create_directories(root_ / "sub");
-    fs::create_directories(outside_);
-    std::ofstream(outside_ / "secret") << "secret";
-    std::ofstream(root_ / "old") << "old";
-  }
-  ~BeneathFileTest() override { fs::remove_all(base_); }
+  BeneathFileTest() { std::ofstream(root_ / "old") << "old"; }
   bool Links() {
     std::error_code error;
     fs::create_symlink(outside_ / "planted", root_ / "probe", error);
     fs::remove(root_ / "probe");
     return !error;
   }
-  fs::path base_, root_, outside_;
 };
 
 #ifndef _WIN32  // making links needs a privilege on Windows
