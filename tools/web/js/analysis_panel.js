@@ -16,6 +16,32 @@ const TOOLS = [
   [null, 'Select'], ['line', 'Line'], ['rect', 'Rectangle'], ['polygon', 'Polygon'], ['clip', 'Clip region'],
 ];
 
+// Calls on the shape picked in the list: [label, method, params, done].
+const SHAPE_CALLS = [
+  ['Select', 'SelectVideoAnalyseShape', { flag: true }, 'selected'],
+  ['Unselect', 'SelectVideoAnalyseShape', { flag: false }, 'unselected'],
+  ['Show', 'ShowVideoAnalyseShape', { flag: true }, 'shown'],
+  ['Hide', 'ShowVideoAnalyseShape', { flag: false }, 'hidden'],
+  ['Delete', 'DeleteVideoAnalyseShape', {}, 'deleted'],
+];
+const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
+
+// The drawing tools; the one in use is pressed.
+function toolRow(onTool) {
+  const buttons = TOOLS.map(([tool, label]) => el('button', {
+    type: 'button', class: tool === null ? 'tool active' : 'tool', 'data-tool': tool ?? 'none', 'aria-pressed': String(tool === null),
+    'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
+    onclick: (event) => {
+      for (const b of buttons) {
+        b.classList.toggle('active', b === event.currentTarget);
+        b.setAttribute('aria-pressed', String(b === event.currentTarget));
+      }
+      onTool(tool);
+    },
+  }, label));
+  return el('div', { class: 'row tools' }, ...buttons);
+}
+
 export class AnalysisPanel {
   // `onTool(tool)` when the drawing tool changes; `currentView()` reads the
   // view the figure is drawn on.
@@ -30,56 +56,46 @@ export class AnalysisPanel {
     this.colour = el('input', { type: 'color', name: 'colour', value: '#ff3b30', 'aria-label': 'Shape colour' });
     this.config = el('pre', { class: 'config', 'data-config': '' });
     this.enabled = el('span', { class: 'badge' }, 'module off');
-
-    const toolButtons = TOOLS.map(([tool, label]) => el('button', {
-      type: 'button', class: tool === null ? 'tool active' : 'tool', 'data-tool': tool ?? 'none', 'aria-pressed': String(tool === null),
-      'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
-      onclick: (event) => {
-        for (const b of toolButtons) {
-          b.classList.toggle('active', b === event.currentTarget);
-          b.setAttribute('aria-pressed', String(b === event.currentTarget));
-        }
-        onTool(tool);
-      },
-    }, label));
-
-    const shapeCall = (label, method, params, describe) => el('button', {
-      type: 'button', 'data-action': label.toLowerCase().replace(/ /g, '-'), 'aria-label': `${label} the picked shape`,
-      onclick: async () => {
-        const shapeID = this.selectedShape();
-        if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
-        const result = await runCall(client, this.shapeStatus, method, { shapeID, ...params() }, describe);
-        if (method === 'GetVideoAnalyseShapeConfigData' && result !== undefined) this.config.textContent = result;
-      },
-    }, label);
-    const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
+    this.enableStatus = statusLine('EnableVideoAnalyseModule');
+    const button = (action, label, onclick) => el('button', { type: 'button', 'data-action': action, onclick }, label);
 
     this.element = panel('Analysis',
       el('div', { class: 'row' },
-        el('button', { type: 'button', 'data-action': 'analysis-on', onclick: () => this.enable(true) }, 'Enable module'),
-        el('button', { type: 'button', 'data-action': 'analysis-off', onclick: () => this.enable(false) }, 'Disable module'),
+        button('analysis-on', 'Enable module', () => this.enable(true)),
+        button('analysis-off', 'Disable module', () => this.enable(false)),
         this.enabled),
-      (this.enableStatus = statusLine('EnableVideoAnalyseModule')),
+      this.enableStatus,
       labelled('Event name', this.eventName),
-      el('div', { class: 'row tools' }, ...toolButtons),
+      toolRow(onTool),
       el('div', { class: 'row' }, this.drawStatus),
       el('div', { class: 'row' }, this.clipStatus),
       labelled('Shapes', this.shapeList),
       el('div', { class: 'row wrap' },
-        shapeCall('Select', 'SelectVideoAnalyseShape', () => ({ flag: true }), done('selected')),
-        shapeCall('Unselect', 'SelectVideoAnalyseShape', () => ({ flag: false }), done('unselected')),
-        shapeCall('Show', 'ShowVideoAnalyseShape', () => ({ flag: true }), done('shown')),
-        shapeCall('Hide', 'ShowVideoAnalyseShape', () => ({ flag: false }), done('hidden')),
-        shapeCall('Delete', 'DeleteVideoAnalyseShape', () => ({}), done('deleted')),
-        shapeCall('Read back', 'GetVideoAnalyseShapeConfigData', () => ({}), (text) => [text !== '', text === '' ? 'no such shape' : 'configuration read'])),
+        ...SHAPE_CALLS.map(([label, method, params, what]) => this.shapeCall(label, method, () => params, done(what))),
+        this.shapeCall('Read back', 'GetVideoAnalyseShapeConfigData', () => ({}),
+          (text) => [text !== '', text === '' ? 'no such shape' : 'configuration read'], (text) => { this.config.textContent = text; })),
       el('div', { class: 'row' }, this.colour,
-        shapeCall('Set colour', 'SetVideoAnalyseShapeColor', () => this.colourParams(), done('colour set'))),
+        this.shapeCall('Set colour', 'SetVideoAnalyseShapeColor', () => this.colourParams(), done('colour set'))),
       el('div', { class: 'row' }, this.shapeStatus),
       this.config,
       actionRow(client, { label: 'Delete all shapes', method: 'DeleteAllVideoAnalyseShape', name: 'delete-all' }),
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'clear-clip', onclick: () => this.clearClip() }, 'Clear clip region')),
+      el('div', { class: 'row' }, button('clear-clip', 'Clear clip region', () => this.clearClip())),
       el('details', { class: 'more' }, el('summary', {}, 'More shape tools'),
         ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView })));
+  }
+
+  // A button that calls `method` on the shape picked in the list.
+  shapeCall(label, method, params, describe, after) {
+    return el('button', {
+      type: 'button', 'data-action': label.toLowerCase().replace(/ /g, '-'), 'aria-label': `${label} the picked shape`,
+      onclick: async () => {
+        const shapeID = this.selectedShape();
+        if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
+        const result = await runCall(this.client, this.shapeStatus, method, { shapeID, ...params() }, describe);
+        if (after && result !== undefined) after(result);
+        return result;
+      },
+    }, label);
   }
 
   enable(flag) {

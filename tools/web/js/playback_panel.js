@@ -1,8 +1,8 @@
 // Playback: downloads by time and by file with a progress bar fed by
 // polling the progress method, stopping a running download, single frame
 // back and volume.  Times are picked with date-time pickers and checked
-// before anything is sent.
-import { el, labelled, panel, runCall, show, statusLine, textInput } from './ui.js';
+// before anything is sent.  Each control is one row of the panel.
+import { actionRow, el, labelled, methodForm, panel, runCall, show, statusLine } from './ui.js';
 
 const POLL_MS = 250;
 // A download that reports no progress for this long is given up on.
@@ -15,10 +15,29 @@ const REFUSED = {
 const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r] || `no download (${r})`]);
 
 // "2026-12-12T08:00:00" from the picker as the device writes times.
-const deviceTime = (picker) => picker.value.replace('T', ' ') + (picker.value.length === 16 ? ':00' : '');
+const deviceTime = (value) => value.replace('T', ' ') + (value.length === 16 ? ':00' : '');
 
 const badName = (name) => (name.trim() === '' ? 'type a file name'
   : /(^|[\\/])\.\.([\\/]|$)/.test(name) || /^([\\/]|[a-z]:)/i.test(name) ? 'the file name must stay inside the data folder' : null);
+
+// Why a download by record file cannot be sent, or nothing.
+function recordFileProblem({ fileInfo, saveName }) {
+  try {
+    JSON.parse(fileInfo);
+  } catch {
+    return 'the record file is a JSON description, e.g. {"file": "..."}';
+  }
+  return badName(saveName);
+}
+
+// The volume slider: a change sends it.
+function volumeRow(client) {
+  const status = statusLine('PlaySetVolume');
+  const volume = el('input', { type: 'range', name: 'volume', min: '0', max: '100', value: '50' });
+  volume.addEventListener('change', () => runCall(client, status, 'PlaySetVolume', { volume: Number(volume.value) },
+    (ok) => (ok ? [true, `volume ${volume.value}`] : [false, 'the device refused the volume'])));
+  return el('div', { class: 'row' }, labelled('Volume', volume), status);
+}
 
 export class PlaybackPanel {
   constructor(client) {
@@ -29,76 +48,67 @@ export class PlaybackPanel {
     this.startedCount = 0;
     this.running = new Map();
     const today = new Date().toISOString().slice(0, 10);
-    const begin = el('input', { type: 'datetime-local', name: 'beginTime', step: '1', value: `${today}T08:00:00` });
-    const end = el('input', { type: 'datetime-local', name: 'endTime', step: '1', value: `${today}T08:05:00` });
-    const timeName = textInput('savedFileName', 'by-time.dav');
-    const fileInfo = textInput('fileInfo', '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}');
-    const fileName = textInput('saveName', 'by-file.dav');
-    const volume = el('input', { type: 'range', name: 'volume', min: '0', max: '100', value: '50' });
     this.bar = el('progress', { max: '100', value: '0', 'data-progress': '0', 'aria-label': 'Download progress' });
     this.percent = el('span', { class: 'percent' }, '0 %');
     this.progressStatus = statusLine('GetPlaybackMsg');
     this.stopList = el('select', { name: 'runningDownload', 'aria-label': 'Running downloads', 'data-running-downloads': '' });
-    const volumeStatus = statusLine('PlaySetVolume');
-    volume.addEventListener('change', () => runCall(client, volumeStatus, 'PlaySetVolume', { volume: Number(volume.value) },
-      (ok) => (ok ? [true, `volume ${volume.value}`] : [false, 'the device refused the volume'])));
-
-    const timeStatus = statusLine('download-time');
-    const byTime = async () => {
-      if (!begin.value || !end.value) return show(timeStatus, false, 'pick a begin and an end time');
-      if (end.value <= begin.value) return show(timeStatus, false, 'the end must come after the begin');
-      const problem = badName(timeName.value);
-      if (problem) return show(timeStatus, false, problem);
-      const r = await runCall(client, timeStatus, 'DownloadByTimeEx', {
-        nRecordFileType: 0, beginTime: deviceTime(begin), endTime: deviceTime(end), savedFileName: timeName.value,
-        format: 'dav', fileInfo: fileInfo.value,
-      }, started);
-      if (r === 1) this.started(`by time: ${timeName.value}`);
-    };
-    const byFile = (method, name) => {
-      const status = statusLine(name);
-      const send = async () => {
-        try {
-          JSON.parse(fileInfo.value);
-        } catch {
-          return show(status, false, 'the record file is a JSON description, e.g. {"file": "..."}');
-        }
-        const problem = badName(fileName.value);
-        if (problem) return show(status, false, problem);
-        const r = await runCall(client, status, method, { fileInfo: fileInfo.value, saveName: fileName.value, format: 'dav' }, started);
-        if (r === 1) this.started(`by file: ${fileName.value}`);
-      };
-      return [send, status];
-    };
-    const [sendByFile, fileStatus] = byFile('DownloadByRecordFile', 'download-file');
-    const [sendByFileEx, fileExStatus] = byFile('DownloadByRecordFileEx', 'download-file-ex');
-    const stopStatus = statusLine('stop-download');
-    const stop = async () => {
-      if (this.stopList.value === '') return show(stopStatus, false, 'no download is running');
-      const requestID = Number(this.stopList.value);
-      const ok = await runCall(client, stopStatus, 'StopDownload', { requestID },
-        (r) => (r ? [true, `download ${requestID} stopped`] : [false, 'the device had no such download']));
-      if (ok) {
-        this.running.delete(requestID);
-        this.listRunning();
-        this.stopPolling('stopped');
-      }
-    };
-    const button = (action, label, onclick) => el('button', { type: 'button', 'data-action': action, onclick }, label);
-    const frameStatus = statusLine('frame-back');
+    const byFile = methodForm(client, {
+      label: 'Download by file', method: 'DownloadByRecordFile', name: 'download-file',
+      fields: [
+        { key: 'fileInfo', label: 'Record file', value: '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}' },
+        { key: 'saveName', label: 'Save file as', value: 'by-file.dav' },
+      ],
+      check: recordFileProblem,
+      params: (v) => ({ ...v, format: 'dav' }),
+      describe: started,
+      after: (r, v) => r === 1 && this.started(`by file: ${v.saveName}`),
+    });
+    const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
+    let stopping = 0;
+    const stopRow = actionRow(client, {
+      label: 'Stop download', method: 'StopDownload', name: 'stop-download',
+      check: () => (this.stopList.value === '' ? 'no download is running' : null),
+      params: () => ({ requestID: (stopping = Number(this.stopList.value)) }),
+      describe: (r) => (r ? [true, `download ${stopping} stopped`] : [false, 'the device had no such download']),
+      after: (r) => r && this.stopped(stopping),
+    });
+    stopRow.prepend(labelled('Running', this.stopList));
 
     this.element = panel('Playback',
-      labelled('Begin', begin), labelled('End', end), labelled('Save as', timeName),
-      el('div', { class: 'row' }, button('download-time', 'Download by time', byTime), timeStatus),
-      labelled('Record file', fileInfo), labelled('Save file as', fileName),
-      el('div', { class: 'row' }, button('download-file', 'Download by file', sendByFile), fileStatus),
-      el('div', { class: 'row' }, button('download-file-ex', 'Download by file into its folder', sendByFileEx), fileExStatus),
+      methodForm(client, {
+        label: 'Download by time', method: 'DownloadByTimeEx', name: 'download-time',
+        fields: [
+          { key: 'beginTime', label: 'Begin', kind: 'datetime', value: `${today}T08:00:00` },
+          { key: 'endTime', label: 'End', kind: 'datetime', value: `${today}T08:05:00` },
+          { key: 'savedFileName', label: 'Save as', value: 'by-time.dav' },
+        ],
+        check: ({ beginTime, endTime, savedFileName }) => (!beginTime || !endTime ? 'pick a begin and an end time'
+          : endTime <= beginTime ? 'the end must come after the begin' : badName(savedFileName)),
+        params: (v) => ({ nRecordFileType: 0, beginTime: deviceTime(v.beginTime), endTime: deviceTime(v.endTime),
+          savedFileName: v.savedFileName, format: 'dav', fileInfo: fileValues().fileInfo }),
+        describe: started,
+        after: (r, v) => r === 1 && this.started(`by time: ${v.savedFileName}`),
+      }),
+      byFile,
+      actionRow(client, {
+        label: 'Download by file into its folder', method: 'DownloadByRecordFileEx', name: 'download-file-ex',
+        check: () => recordFileProblem(fileValues()),
+        params: () => ({ ...fileValues(), format: 'dav' }),
+        describe: started,
+        after: (r) => r === 1 && this.started(`by file: ${fileValues().saveName}`),
+      }),
       el('div', { class: 'row progress-row' }, this.bar, this.percent, this.progressStatus),
-      el('div', { class: 'row' }, labelled('Running', this.stopList), button('stop-download', 'Stop download', stop), stopStatus),
-      el('div', { class: 'row' }, button('frame-back', 'Single frame back', () => runCall(client, frameStatus, 'SingleFramePlayBack', {},
-        (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']))), frameStatus),
-      el('div', { class: 'row' }, labelled('Volume', volume), volumeStatus));
+      stopRow,
+      actionRow(client, { label: 'Single frame back', method: 'SingleFramePlayBack', name: 'frame-back',
+        describe: (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']) }),
+      volumeRow(client));
     this.listRunning();
+  }
+
+  stopped(requestID) {
+    this.running.delete(requestID);
+    this.listRunning();
+    this.stopPolling('stopped');
   }
 
   started(label) {

@@ -109,12 +109,15 @@ function valueOf(input) {
 }
 
 // A button with its own status line; `params` is read when clicked.
-export function actionRow(client, { label, method, params = () => ({}), describe, name, after }) {
+// `check()` returns a reason to refuse before calling, or nothing.
+export function actionRow(client, { label, method, params = () => ({}), check, describe, name, after }) {
   const status = statusLine(name || method);
   const button = el('button', {
     type: 'button',
     'data-action': name || method,
     onclick: async () => {
+      const problem = check ? check() : null;
+      if (problem) return show(status, false, problem);
       const result = await runCall(client, status, method, params(), describe);
       if (after && result !== undefined) after(result);
     },
