@@ -4,6 +4,8 @@
 import { actionRow, el, labelled, panel, runCall, show, statusLine, textInput } from './ui.js';
 import { FRAME } from './modes.js';
 import { shapeTools } from './shape_tools.js';
+import { AWAY } from './service_presence.js';
+import { shapeName } from './geometry.js';
 
 // What each tool sends: the page's shape type, marked name and data key.
 const SHAPE_KINDS = {
@@ -18,7 +20,6 @@ const TOOLS = [
 
 // Calls on the shape picked in the list: [label, method, params, done].
 const SHAPE_CALLS = [
-  ['Select', 'SelectVideoAnalyseShape', { flag: true }, 'selected'],
   ['Unselect', 'SelectVideoAnalyseShape', { flag: false }, 'unselected'],
   ['Show', 'ShowVideoAnalyseShape', { flag: true }, 'shown'],
   ['Hide', 'ShowVideoAnalyseShape', { flag: false }, 'hidden'],
@@ -51,7 +52,9 @@ export class AnalysisPanel {
     this.eventName = textInput('eventName', 'CrossRegionDetection');
     this.drawStatus = statusLine('CreateMainVideoAnalyseShape');
     this.clipStatus = statusLine('RegionClip');
-    this.shapeList = el('select', { name: 'shape', size: '4', 'data-shape-list': '', 'aria-label': 'Shapes' });
+    // Picking a shape in the list selects it, as clicking it on the view does.
+    this.shapeList = el('select', { name: 'shape', size: '4', 'data-shape-list': '', 'aria-label': 'Shapes',
+      onchange: () => this.selectedShape() !== null && this.pickShape(this.selectedShape()) });
     this.shapeStatus = statusLine('shape');
     this.colour = el('input', { type: 'color', name: 'colour', value: '#ff3b30', 'aria-label': 'Shape colour' });
     this.config = el('pre', { class: 'config', 'data-config': '' });
@@ -113,14 +116,19 @@ export class AnalysisPanel {
     return { red: part(0), green: part(1), blue: part(2), sel: false };
   }
 
-  // A figure finished on the view: a shape or the clip region.
-  drawn(tool, points) {
+  // A figure finished on the view: a shape, in the picker's colour, or the
+  // clip region.
+  async drawn(tool, points) {
     if (tool === 'clip') return this.clip(points);
     const { shapeType, makedName } = SHAPE_KINDS[tool];
-    return runCall(this.client, this.drawStatus, 'CreateMainVideoAnalyseShape', {
+    const number = await runCall(this.client, this.drawStatus, 'CreateMainVideoAnalyseShape', {
       winID: this.currentView(), eventName: this.eventName.value, shapeType, makedName,
       data: JSON.stringify({ [makedName]: points }), param: '',
     }, (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first']));
+    if (!(number > 0)) return number;
+    const coloured = await this.client.call('SetVideoAnalyseShapeColor', { shapeID: number, ...this.colourParams() }).catch(() => false);
+    if (!coloured) show(this.drawStatus, false, `shape #${number} created, but the device refused its colour`);
+    return number;
   }
 
   clip([[x1, y1], [x2, y2]]) {
@@ -144,13 +152,29 @@ export class AnalysisPanel {
       (ok) => (ok ? [true, `shape #${number} selected`] : [false, 'the device refused it']));
   }
 
+  serviceLost() {
+    this.showModule(null);
+    this.shapeList.replaceChildren(el('option', { value: '' }, `shapes ${AWAY}`));
+    this.config.textContent = '';
+  }
+
+  serviceBack() {
+    this.update({});
+  }
+
+  // `enabled` true, false, or null while unknown.
+  showModule(enabled) {
+    this.enabled.textContent = enabled === null ? `module ${AWAY}` : enabled ? 'module on' : 'module off';
+    this.enabled.classList.toggle('on', enabled === true);
+    this.enabled.toggleAttribute('data-unknown', enabled === null);
+  }
+
   update(state) {
     const analysis = state.analysis || { enabled: false, shapes: {} };
-    this.enabled.textContent = analysis.enabled ? 'module on' : 'module off';
-    this.enabled.classList.toggle('on', Boolean(analysis.enabled));
+    this.showModule(Boolean(analysis.enabled));
     const chosen = this.shapeList.value;
     this.shapeList.replaceChildren(...Object.entries(analysis.shapes).map(([number, shape]) => el('option', { value: number },
-      `#${number} ${shape.shapeType} "${shape.markedName}" · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`)));
+      `#${number} ${shapeName(shape.shapeType)} · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`)));
     if (chosen && analysis.shapes[chosen]) this.shapeList.value = chosen;
     else if (this.shapeList.options.length > 0) this.shapeList.selectedIndex = this.shapeList.options.length - 1;
   }

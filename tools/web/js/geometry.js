@@ -35,4 +35,9 @@ export function clipRectangle(region, frame) {
   };
 }
 
+// A shape by the name a user knows it by, from the device's type name
+// ("TarrowLineShape", "Rect", "Polygon", ...).
+const SHAPE_NAMES = [[/line/i, 'line'], [/rect|box/i, 'rectangle'], [/polygon/i, 'polygon']];
+export const shapeName = (shapeType) => (SHAPE_NAMES.find(([pattern]) => pattern.test(shapeType || '')) || [null, 'shape'])[1];
+
 export const rgb = (colour) => (Array.isArray(colour) ? `rgb(${colour.join(',')})` : null);

@@ -87,73 +87,121 @@ function colourSliders(client) {
   return el('fieldset', { class: 'sliders' }, el('legend', {}, 'Colour'), ...sliders, status);
 }
 
+// Talk with an audio format, folded under the talk switch.
+const TALK_FORMAT = {
+  label: 'Talk with this format', method: 'ControlTalking', name: 'talk-format',
+  fields: [
+    { key: 'enable', label: 'Talk', kind: 'bool', value: true },
+    { key: 'encode', label: 'Encoding', kind: 'select', value: 'G711a', options: [['G711a', 'G.711 A-law'], ['G711u', 'G.711 µ-law'], ['PCM', 'PCM']] },
+    { key: 'sampleRate', label: 'Sample rate', kind: 'number', value: 8000, min: 8000, max: 48000 },
+    { key: 'depth', label: 'Bit depth', kind: 'number', value: 16, min: 8, max: 16 },
+  ],
+  describe: (ok) => (ok ? [true, 'talk switched'] : [false, 'the device refused it; log in and start live video first']),
+  after: (ok, { enable }) => ok && setDisplay({ talk: enable }),
+};
+
+// Switches that need no live video.
+const PLAIN_SWITCHES = [
+  { label: 'Auto focus', method: 'SetAutoAFEnable', name: 'focus', key: (on) => ({ enable: on }) },
+  { label: 'Anti-aliasing', method: 'SetAntiAliasMode', name: 'antialias', key: (on) => ({ mode: on ? 1 : 0 }) },
+];
+
+// The display modes; what is set is kept in the display settings.
+const MODE_ROWS = [
+  { label: 'Display ratio', method: 'SetShowMode', modes: DISPLAY_RATIOS, changed: (i) => setDisplay({ ratio: i }) },
+  { label: 'Multi-screen', method: 'SetShowMultiScreenMode', modes: MULTI_SCREEN_MODES,
+    changed: (i) => setDisplay({ multiScreen: MULTI_SCREEN_MODES[i] }) },
+  { label: 'Fisheye', method: 'SetFeShowMode', modes: FISHEYE_MODES,
+    changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }) },
+];
+
+// Live video, split, full screen and talk.
+function videoRows(client, live) {
+  return [
+    methodForm(client, {
+      label: 'Connect live video', method: 'ConnectRealVideo', name: 'connect-video',
+      fields: [
+        { key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 },
+        { key: 'stream', label: 'Stream (0 main, 1 sub)', kind: 'number', value: 0, min: 0, max: 1 },
+      ],
+      check: ({ channel }) => (!Number.isInteger(channel) || channel < 0 ? 'the channel is a whole number, 0 or more'
+        : !live.state().loggedIn ? 'log in first' : null),
+      describe: (r) => (r ? [true, `live video playing on view ${live.state().currentView + 1}`] : [false, 'the device has no video for that channel']),
+      after: (r, { channel }) => r && setDisplay({ channels: { ...display.channels, [live.state().currentView]: channel } }),
+    }),
+    live.split,
+    actionRow(client, { label: 'Full screen', method: 'OnFullScreenClk', name: 'fullscreen',
+      describe: (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen']) }),
+    onOff(client, {
+      label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
+      check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
+      refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
+      changed: (on) => setDisplay({ talk: on }),
+    }),
+    el('details', { class: 'talk-format' }, el('summary', {}, 'Talk audio format'), methodForm(client, TALK_FORMAT)),
+  ];
+}
+
+// Snapshot with its thumbnails, and record.
+function captureRows(client, live) {
+  const recordPath = textInput('recordPath', 'recordings/clip.dav');
+  let snapshots = 0;
+  let snapshotPath = '';
+  return [
+    methodForm(client, {
+      label: 'Snapshot', method: 'SnapOnePicture', name: 'snapshot',
+      fields: [{ key: 'path', label: 'Snapshot path', value: 'pictures/snapshot' }],
+      check: () => live.needVideo(),
+      params: ({ path }) => ({ path: (snapshotPath = `${path}-${++snapshots}`), format: 'jpg', flag: false }),
+      describe: (r) => (r ? [true, `picture saved as ${snapshotPath}.jpg`] : [false, 'no picture: the path must stay inside the data folder']),
+      after: (r) => r && live.addThumbnail(`${snapshotPath}.jpg`, live.state().currentView),
+    }),
+    live.thumbnails,
+    labelled('Recording path', recordPath),
+    onOff(client, {
+      label: 'Record', method: 'RecordVideo', name: 'record', key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
+      check: (on) => (on ? live.needVideo() : display.recordingView === null ? 'no recording is running' : null),
+      refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
+      changed: (on) => setDisplay({ recordingView: on ? live.state().currentView : null }),
+    }),
+  ];
+}
+
+// Local enlarge, the display switches and modes, colour and the overlay.
+function displayRows(client, live) {
+  const imagePath = textInput('imagePath', 'pictures/snapshot-1.jpg');
+  return [
+    onOff(client, {
+      label: 'Local enlarge', method: 'PartialEnlarged', name: 'enlarge', key: (on) => ({ enable: on }),
+      check: (on) => (on ? live.needVideo() : null), changed: (on) => setDisplay({ enlarge: on }),
+    }),
+    ...PLAIN_SWITCHES.map((row) => onOff(client, row)),
+    ...MODE_ROWS.map((row) => modeSelect(client, row)),
+    colourSliders(client),
+    labelled('Overlay image', imagePath),
+    onOff(client, { label: 'Image overlay', method: 'ShowImageInWindow', name: 'overlay', key: (on) => ({ Path: imagePath.value, enable: on }) }),
+  ];
+}
+
 export class LivePanel {
   // `viewState()` reads the last view state pushed by the service.
   constructor(client, { viewState }) {
     this.client = client;
     this.viewState = viewState;
-    const state = () => this.viewState() || { loggedIn: false, players: {}, currentView: 0, split: 1 };
-    const playingHere = () => Boolean(state().players && state().players[String(state().currentView)]);
-    const needVideo = () => (playingHere() ? null : `start live video on view ${state().currentView + 1} first`);
-    const recordPath = textInput('recordPath', 'recordings/clip.dav');
-    const imagePath = textInput('imagePath', 'pictures/snapshot-1.jpg');
-    let snapshots = 0;
-    let snapshotPath = '';
     this.thumbnails = el('div', { class: 'thumbnails', 'data-thumbnails': '', role: 'group', 'aria-label': 'Snapshots' });
     this.split = splitRow(client);
     this.leaveStatus = statusLine('SetFullScreenMode');
+    this.element = panel('Live', ...videoRows(client, this), ...captureRows(client, this), ...displayRows(client, this));
+  }
 
-    this.element = panel('Live',
-      methodForm(client, {
-        label: 'Connect live video', method: 'ConnectRealVideo', name: 'connect-video',
-        fields: [
-          { key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 },
-          { key: 'stream', label: 'Stream (0 main, 1 sub)', kind: 'number', value: 0, min: 0, max: 1 },
-        ],
-        check: ({ channel }) => (!Number.isInteger(channel) || channel < 0 ? 'the channel is a whole number, 0 or more'
-          : !state().loggedIn ? 'log in first' : null),
-        describe: (r) => (r ? [true, `live video playing on view ${state().currentView + 1}`] : [false, 'the device has no video for that channel']),
-        after: (r, { channel }) => r && setDisplay({ channels: { ...display.channels, [state().currentView]: channel } }),
-      }),
-      this.split,
-      actionRow(client, { label: 'Full screen', method: 'OnFullScreenClk', name: 'fullscreen',
-        describe: (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen']) }),
-      onOff(client, {
-        label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
-        check: (on) => (on && !state().loggedIn ? 'log in first' : null),
-        refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
-        changed: (on) => setDisplay({ talk: on }),
-      }),
-      methodForm(client, {
-        label: 'Snapshot', method: 'SnapOnePicture', name: 'snapshot',
-        fields: [{ key: 'path', label: 'Snapshot path', value: 'pictures/snapshot' }],
-        check: () => needVideo(),
-        params: ({ path }) => ({ path: (snapshotPath = `${path}-${++snapshots}`), format: 'jpg', flag: false }),
-        describe: (r) => (r ? [true, `picture saved as ${snapshotPath}.jpg`] : [false, 'no picture: the path must stay inside the data folder']),
-        after: (r) => r && this.addThumbnail(`${snapshotPath}.jpg`, state().currentView),
-      }),
-      this.thumbnails,
-      labelled('Recording path', recordPath),
-      onOff(client, {
-        label: 'Record', method: 'RecordVideo', name: 'record', key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
-        check: (on) => (on ? needVideo() : display.recordingView === null ? 'no recording is running' : null),
-        refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
-        changed: (on) => setDisplay({ recordingView: on ? state().currentView : null }),
-      }),
-      onOff(client, {
-        label: 'Local enlarge', method: 'PartialEnlarged', name: 'enlarge', key: (on) => ({ enable: on }),
-        check: (on) => (on ? needVideo() : null), changed: (on) => setDisplay({ enlarge: on }),
-      }),
-      onOff(client, { label: 'Auto focus', method: 'SetAutoAFEnable', name: 'focus', key: (on) => ({ enable: on }) }),
-      onOff(client, { label: 'Anti-aliasing', method: 'SetAntiAliasMode', name: 'antialias', key: (on) => ({ mode: on ? 1 : 0 }) }),
-      modeSelect(client, { label: 'Display ratio', method: 'SetShowMode', modes: DISPLAY_RATIOS, changed: (i) => setDisplay({ ratio: i }) }),
-      modeSelect(client, { label: 'Multi-screen', method: 'SetShowMultiScreenMode', modes: MULTI_SCREEN_MODES,
-        changed: (i) => setDisplay({ multiScreen: MULTI_SCREEN_MODES[i] }) }),
-      modeSelect(client, { label: 'Fisheye', method: 'SetFeShowMode', modes: FISHEYE_MODES,
-        changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }) }),
-      colourSliders(client),
-      labelled('Overlay image', imagePath),
-      onOff(client, { label: 'Image overlay', method: 'ShowImageInWindow', name: 'overlay', key: (on) => ({ Path: imagePath.value, enable: on }) }));
+  state() {
+    return this.viewState() || { loggedIn: false, players: {}, currentView: 0, split: 1 };
+  }
+
+  // Why a call that needs live video on the current view cannot go, or nothing.
+  needVideo() {
+    const { players, currentView } = this.state();
+    return players && players[String(currentView)] ? null : `start live video on view ${currentView + 1} first`;
   }
 
   // The newest first; each links to the picture in the data folder.

@@ -1,8 +1,10 @@
 // Playback: downloads by time and by file with a progress bar fed by
 // polling the progress method, stopping a running download, single frame
-// back and volume.  Times are picked with date-time pickers and checked
-// before anything is sent.  Each control is one row of the panel.
+// back and volume.  Times are typed, each in one field, and checked before
+// anything is sent.  Each control is one row of the panel.
 import { actionRow, el, labelled, methodForm, panel, runCall, show, statusLine } from './ui.js';
+import { AWAY } from './service_presence.js';
+import { deviceTime, spanProblem, today } from './date_time.js';
 
 const POLL_MS = 250;
 // A download that reports no progress for this long is given up on.
@@ -13,9 +15,6 @@ const REFUSED = {
   [-6]: 'no download: the file name must stay inside the data folder',
 };
 const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r] || `no download (${r})`]);
-
-// "2026-12-12T08:00:00" from the picker as the device writes times.
-const deviceTime = (value) => value.replace('T', ' ') + (value.length === 16 ? ':00' : '');
 
 const badName = (name) => (name.trim() === '' ? 'type a file name'
   : /(^|[\\/])\.\.([\\/]|$)/.test(name) || /^([\\/]|[a-z]:)/i.test(name) ? 'the file name must stay inside the data folder' : null);
@@ -47,7 +46,6 @@ export class PlaybackPanel {
     // started is request n.
     this.startedCount = 0;
     this.running = new Map();
-    const today = new Date().toISOString().slice(0, 10);
     this.bar = el('progress', { max: '100', value: '0', 'data-progress': '0', 'aria-label': 'Download progress' });
     this.percent = el('span', { class: 'percent' }, '0 %');
     this.progressStatus = statusLine('GetPlaybackMsg');
@@ -78,12 +76,11 @@ export class PlaybackPanel {
       methodForm(client, {
         label: 'Download by time', method: 'DownloadByTimeEx', name: 'download-time',
         fields: [
-          { key: 'beginTime', label: 'Begin', kind: 'datetime', value: `${today}T08:00:00` },
-          { key: 'endTime', label: 'End', kind: 'datetime', value: `${today}T08:05:00` },
+          { key: 'beginTime', label: 'Begin', kind: 'datetime', value: `${today()} 08:00:00` },
+          { key: 'endTime', label: 'End', kind: 'datetime', value: `${today()} 08:05:00` },
           { key: 'savedFileName', label: 'Save as', value: 'by-time.dav' },
         ],
-        check: ({ beginTime, endTime, savedFileName }) => (!beginTime || !endTime ? 'pick a begin and an end time'
-          : endTime <= beginTime ? 'the end must come after the begin' : badName(savedFileName)),
+        check: ({ beginTime, endTime, savedFileName }) => spanProblem(beginTime, endTime) || badName(savedFileName),
         params: (v) => ({ nRecordFileType: 0, beginTime: deviceTime(v.beginTime), endTime: deviceTime(v.endTime),
           savedFileName: v.savedFileName, format: 'dav', fileInfo: fileValues().fileInfo }),
         describe: started,
@@ -125,12 +122,23 @@ export class PlaybackPanel {
     if (entries.length) this.stopList.value = String(entries[entries.length - 1][0]);
   }
 
+  // The downloads ended with the session: nothing claims one is running.
+  serviceLost() {
+    this.stopPolling();
+    this.stopList.replaceChildren(el('option', { value: '' }, `downloads ${AWAY}`));
+    this.bar.value = 0;
+    this.bar.dataset.progress = 'unknown';
+    this.percent.textContent = '';
+    show(this.progressStatus, null, `progress ${AWAY}`);
+    this.progressStatus.dataset.unknown = '';
+  }
+
   // A new session numbers its downloads from 1 again.
-  reset() {
+  serviceBack() {
     this.startedCount = 0;
     this.running.clear();
     this.listRunning();
-    this.stopPolling();
+    this.setProgress(0);
   }
 
   setProgress(value) {

@@ -4,7 +4,7 @@
 // current view is the ShapeDrawing's; this draws its draft.
 import { el } from './ui.js';
 import { FRAME } from './modes.js';
-import { clipRectangle, figuresOf, rgb } from './geometry.js';
+import { clipRectangle, figuresOf, rgb, shapeName } from './geometry.js';
 import { display } from './display_settings.js';
 import { clockText, drawTestPicture } from './test_picture.js';
 import { ShapeDrawing } from './shape_drawing.js';
@@ -21,6 +21,9 @@ export class ViewRenderer {
     this.onDrawn = onDrawn;
     this.onLeaveFullscreen = onLeaveFullscreen;
     this.state = null;
+    this.away = false;
+    // The control that had the focus before full screen, given it back after.
+    this.opener = null;
     this.draftLayer = null;
     this.drawingTool = new ShapeDrawing({
       onSelect: (view) => this.onSelect(view),
@@ -54,21 +57,60 @@ export class ViewRenderer {
     this.render();
   }
 
+  serviceLost() {
+    this.away = true;
+    this.render();
+  }
+
+  // The old state is gone with the session; the new one arrives whole.
+  serviceBack() {
+    this.away = false;
+    this.state = null;
+    this.render();
+  }
+
   render() {
     const state = this.state;
-    this.root.classList.toggle('fullscreen', Boolean(state && state.fullscreen));
+    const fullscreen = Boolean(state && state.fullscreen);
+    const entering = fullscreen && !this.root.classList.contains('fullscreen');
+    const leaving = !fullscreen && this.root.classList.contains('fullscreen');
+    this.root.classList.toggle('fullscreen', fullscreen);
+    if (entering) this.opener = document.activeElement;
     this.hint.textContent = this.hintText();
+    // A view that had the focus keeps it across the redraw; focus elsewhere
+    // on the page is left where it is.
+    const focused = this.grid.contains(document.activeElement) ? document.activeElement.dataset.view : undefined;
     this.grid.replaceChildren();
     this.draftLayer = null;
     if (!state) {
       this.grid.style.gridTemplateColumns = '1fr';
       this.grid.append(el('div', { class: 'window empty' }, el('span', { class: 'placeholder' }, 'Open a session to see the views')));
+      if (leaving) this.isolate(false);
       return;
     }
     const columns = Math.max(1, Math.round(Math.sqrt(state.split)));
     this.grid.style.gridTemplateColumns = `repeat(${columns}, 1fr)`;
     for (let view = 0; view < state.split; ++view) this.grid.append(this.windowNode(view));
+    if (focused !== undefined) (this.grid.querySelector(`[data-view="${focused}"]`) || this.grid.firstElementChild).focus();
+    if (entering || leaving) this.isolate(entering);
     this.drawPictures();
+  }
+
+  // In full screen the rest of the page, hidden under it, takes no focus:
+  // the focus moves to the current view, and back to the control that
+  // opened full screen on leaving it.
+  isolate(on) {
+    for (let node = this.root; node.parentElement && node !== document.body; node = node.parentElement) {
+      for (const sibling of node.parentElement.children) if (sibling !== node) sibling.inert = on;
+    }
+    if (on) {
+      (this.grid.querySelector('.window.current') || this.banner.querySelector('button')).focus();
+      return;
+    }
+    const back = this.opener && this.opener.isConnected && this.opener !== document.body ? this.opener
+      : document.querySelector('[data-action="fullscreen"]');
+    this.opener = null;
+    if (back) back.focus();
   }
 
   drawPictures() {
@@ -93,9 +135,10 @@ export class ViewRenderer {
 
   windowNode(view) {
     const state = this.state;
-    const player = state.players ? state.players[String(view)] : undefined;
+    // While the service is away, what plays on a view is not known.
+    const player = state.players && !this.away ? state.players[String(view)] : undefined;
     const current = view === state.currentView;
-    const label = player ? `▶ playing · player ${player}` : 'no video';
+    const label = this.away ? 'state unknown' : player ? `▶ playing · player ${player}` : 'no video';
     const recording = display.recordingView === view && player;
     const talking = display.talk && current;
     const node = el('div', {
@@ -105,12 +148,11 @@ export class ViewRenderer {
       tabindex: '0',
       role: 'button',
       'aria-pressed': String(current),
-      'aria-label': `View ${view + 1}: ${player ? `playing channel ${display.channels[view] ?? '?'}` : 'no video'}` +
+      'aria-label': `View ${view + 1}: ${player ? `playing channel ${display.channels[view] ?? '?'}` : label}` +
         `${recording ? ', recording' : ''}${current ? ', current view' : ''}`,
       onkeydown: (event) => {
         if (event.key !== 'Enter' && event.key !== ' ') return;
         event.preventDefault();
-        this.focusAfter = view;
         this.onSelect(view);
       },
     }, el('div', { class: 'window-label' }, el('b', {}, `View ${view + 1}`), ' ', el('span', { class: 'player-state' }, label),
@@ -127,7 +169,6 @@ export class ViewRenderer {
       this.renderDraft();
     }
     this.drawingTool.attach(node, drawing, view, current);
-    if (this.focusAfter === view) requestAnimationFrame(() => node.focus());
     return node;
   }
 
@@ -158,7 +199,7 @@ export class ViewRenderer {
         const [x, y] = figures[0].points[0];
         // Below the view's own label in the top left corner.
         const label = svg('text', { x: x + 4, y: Math.max(64, y - 6) });
-        label.textContent = `#${number} ${shape.markedName}`;
+        label.textContent = `#${number} ${shapeName(shape.shapeType)}`;
         group.append(label);
       }
       drawing.append(group);
