@@ -11,6 +11,7 @@ import path from 'node:path';
 
 import { CHROMIUM, STEP_MS, chromium, freePort, root, sleep } from './harness.mjs';
 import { chooseDisplaySetting, expectServiceAway, expectServiceBack } from './service_loss_checks.mjs';
+import { expectFocusOn } from './focus_checks.mjs';
 
 const TOTAL_MS = 85000;
 
@@ -206,8 +207,9 @@ async function main() {
       await page.keyboard.press('Enter');
       await page.locator('.window.current[data-view="1"]').waitFor()
         .catch(() => { throw new Error('Enter on view 2 did not make it current'); });
-      await click('connect-video');
+      await page.locator('[data-action="connect-video"]').press('Enter');
       await expectStatus('connect-video', /playing on view 2/);
+      await expectFocusOn(page, '[data-action="connect-video"]', 'Connect live video');
       await page.locator('.window.playing[data-view="1"]').waitFor()
         .catch(() => { throw new Error('view 2 shows no video after live video was connected'); });
       if (!(await page.locator('[data-view="0"].playing').count())) throw new Error('view 1 lost its player');
@@ -342,10 +344,12 @@ async function main() {
     await step('full screen and Esc', async () => {
       await click('fullscreen');
       await page.locator('#view-area.fullscreen').waitFor();
+      await expectFocusOn(page, '#view-area .window.current', 'the current view in full screen');
       await shoot('fullscreen');
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !document.querySelector('#view-area.fullscreen'), null, { timeout: STEP_MS })
         .catch(() => { throw new Error('Esc did not leave full screen'); });
+      await expectFocusOn(page, '[data-action="fullscreen"]', 'the Full screen button');
     });
 
     await step('800 x 600: nothing cut off sideways', async () => {
