@@ -47,9 +47,16 @@ test('event arguments are named for a user; the zeros the plug-in always sends a
 });
 
 test('shapes are named as a user knows them', () => {
-  const cases = [['TarrowLineShape', 'line'], ['LineShape', 'line'], ['Rect', 'rectangle'], ['BigSmallFilterBox', 'rectangle'],
-    ['Polygon', 'polygon'], ['PixelCounter', 'shape'], [undefined, 'shape']];
-  for (const [type, name] of cases) assert.equal(shapeName(type), name, type);
+  const cases = [
+    [{ shapeType: 'TarrowLineShape', markedName: 'arrow' }, 'line'],
+    [{ shapeType: 'Rect', markedName: 'Rect' }, 'rectangle'],
+    [{ shapeType: 'BigSmallFilterBox' }, 'rectangle'],
+    [{ shapeType: 'Polygon', markedName: 'area' }, 'polygon'],
+    [{ shapeType: '', markedName: 'line' }, 'line'],
+    [{ shapeType: 'PixelCounter', markedName: 'counter' }, 'shape'],
+    [{}, 'shape'],
+  ];
+  for (const [shape, name] of cases) assert.equal(shapeName(shape), name, JSON.stringify(shape));
 });
 
 test('after the service came back the chosen display settings are sent again and the session ones are dropped', async () => {

@@ -174,7 +174,7 @@ export class AnalysisPanel {
     this.showModule(Boolean(analysis.enabled));
     const chosen = this.shapeList.value;
     this.shapeList.replaceChildren(...Object.entries(analysis.shapes).map(([number, shape]) => el('option', { value: number },
-      `#${number} ${shapeName(shape.shapeType)} · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`)));
+      `#${number} ${shapeName(shape)} · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`)));
     if (chosen && analysis.shapes[chosen]) this.shapeList.value = chosen;
     else if (this.shapeList.options.length > 0) this.shapeList.selectedIndex = this.shapeList.options.length - 1;
   }

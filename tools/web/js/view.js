@@ -199,7 +199,7 @@ export class ViewRenderer {
         const [x, y] = figures[0].points[0];
         // Below the view's own label in the top left corner.
         const label = svg('text', { x: x + 4, y: Math.max(64, y - 6) });
-        label.textContent = `#${number} ${shapeName(shape.shapeType)}`;
+        label.textContent = `#${number} ${shapeName(shape)}`;
         group.append(label);
       }
       drawing.append(group);
