@@ -60,7 +60,7 @@ function splitRow(client) {
   const status = statusLine('SetVideoWndNum');
   const buttons = SPLITS.map((num) => deviceStateButton({
     'data-action': `split-${num}`, 'data-split': String(num), pressed: num === 1,
-    'aria-label': num === 1 ? 'One view' : `Split into ${num}`,
+    'aria-label': num === 1 ? '1 view, no split' : `Split into ${num}`,
     onclick: () => runCall(client, status, 'SetVideoWndNum', { num },
       (ok) => (ok ? [true, `split into ${num}`] : [false, `the device refused a split into ${num}`])),
   }, String(num)));
