@@ -84,7 +84,7 @@ export class AnalysisPanel {
       actionRow(client, { label: 'Delete all shapes', method: 'DeleteAllVideoAnalyseShape', name: 'delete-all' }),
       el('div', { class: 'row' }, button('clear-clip', 'Clear clip region', () => this.clearClip())),
       el('details', { class: 'more' }, el('summary', {}, 'More shape tools'),
-        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView })));
+        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView, paint: (n) => this.paint(n) })));
   }
 
   // A button that calls `method` on the shape picked in the list.
@@ -125,10 +125,15 @@ export class AnalysisPanel {
       winID: this.currentView(), eventName: this.eventName.value, shapeType, makedName,
       data: JSON.stringify({ [makedName]: points }), param: '',
     }, (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first']));
-    if (!(number > 0)) return number;
-    const coloured = await this.client.call('SetVideoAnalyseShapeColor', { shapeID: number, ...this.colourParams() }).catch(() => false);
-    if (!coloured) show(this.drawStatus, false, `shape #${number} created, but the device refused its colour`);
+    if (number > 0) await this.paint(number, this.drawStatus);
     return number;
+  }
+
+  // Gives a new shape the colour the picker shows; a refusal is said in
+  // `status`.
+  async paint(number, status = this.shapeStatus) {
+    const coloured = await this.client.call('SetVideoAnalyseShapeColor', { shapeID: number, ...this.colourParams() }).catch(() => false);
+    if (!coloured) show(status, false, `shape #${number} created, but the device refused its colour`);
   }
 
   clip([[x1, y1], [x2, y2]]) {

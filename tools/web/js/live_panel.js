@@ -31,7 +31,10 @@ function onOff(client, { label, method, key, name, check, refused, changed }) {
       return ok;
     },
   }, on ? 'On' : 'Off'));
-  return el('div', { class: 'row', role: 'group', 'aria-label': label }, el('span', { class: 'row-label' }, label), ...buttons, status);
+  const row = el('div', { class: 'row', role: 'group', 'aria-label': label }, el('span', { class: 'row-label' }, label), ...buttons, status);
+  // Presses the button of `on`, for a change made by another control.
+  row.show = (on) => pressOne(buttons, buttons[on ? 0 : 1]);
+  return row;
 }
 
 // A list of modes: picking one sends its name's index; a refusal puts the
@@ -97,7 +100,6 @@ const TALK_FORMAT = {
     { key: 'depth', label: 'Bit depth', kind: 'number', value: 16, min: 8, max: 16 },
   ],
   describe: (ok) => (ok ? [true, 'talk switched'] : [false, 'the device refused it; log in and start live video first']),
-  after: (ok, { enable }) => ok && setDisplay({ talk: enable }),
 };
 
 // Switches that need no live video.
@@ -117,6 +119,12 @@ const MODE_ROWS = [
 
 // Live video, split, full screen and talk.
 function videoRows(client, live) {
+  const talk = onOff(client, {
+    label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
+    check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
+    refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
+    changed: (on) => setDisplay({ talk: on }),
+  });
   return [
     methodForm(client, {
       label: 'Connect live video', method: 'ConnectRealVideo', name: 'connect-video',
@@ -132,13 +140,15 @@ function videoRows(client, live) {
     live.split,
     actionRow(client, { label: 'Full screen', method: 'OnFullScreenClk', name: 'fullscreen',
       describe: (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen']) }),
-    onOff(client, {
-      label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
-      check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
-      refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
-      changed: (on) => setDisplay({ talk: on }),
-    }),
-    el('details', { class: 'talk-format' }, el('summary', {}, 'Talk audio format'), methodForm(client, TALK_FORMAT)),
+    talk,
+    el('details', { class: 'talk-format' }, el('summary', {}, 'Talk audio format'), methodForm(client, {
+      ...TALK_FORMAT,
+      after: (ok, { enable }) => {
+        if (!ok) return;
+        setDisplay({ talk: enable });
+        talk.show(enable);
+      },
+    })),
   ];
 }
 

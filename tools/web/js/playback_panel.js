@@ -38,6 +38,60 @@ function volumeRow(client) {
   return el('div', { class: 'row' }, labelled('Volume', volume), status);
 }
 
+// The downloads by time and by record file; each that starts is handed to
+// `playback.started(label)`.
+function downloadRows(client, playback) {
+  const byFile = methodForm(client, {
+    label: 'Download by file', method: 'DownloadByRecordFile', name: 'download-file',
+    fields: [
+      { key: 'fileInfo', label: 'Record file', value: '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}' },
+      { key: 'saveName', label: 'Save file as', value: 'by-file.dav' },
+    ],
+    check: recordFileProblem,
+    params: (v) => ({ ...v, format: 'dav' }),
+    describe: started,
+    after: (r, v) => r === 1 && playback.started(`by file: ${v.saveName}`),
+  });
+  const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
+  return [
+    methodForm(client, {
+      label: 'Download by time', method: 'DownloadByTimeEx', name: 'download-time',
+      fields: [
+        { key: 'beginTime', label: 'Begin', kind: 'datetime', value: `${today()} 08:00:00` },
+        { key: 'endTime', label: 'End', kind: 'datetime', value: `${today()} 08:05:00` },
+        { key: 'savedFileName', label: 'Save as', value: 'by-time.dav' },
+      ],
+      check: ({ beginTime, endTime, savedFileName }) => spanProblem(beginTime, endTime) || badName(savedFileName),
+      params: (v) => ({ nRecordFileType: 0, beginTime: deviceTime(v.beginTime), endTime: deviceTime(v.endTime),
+        savedFileName: v.savedFileName, format: 'dav', fileInfo: fileValues().fileInfo }),
+      describe: started,
+      after: (r, v) => r === 1 && playback.started(`by time: ${v.savedFileName}`),
+    }),
+    byFile,
+    actionRow(client, {
+      label: 'Download by file into its folder', method: 'DownloadByRecordFileEx', name: 'download-file-ex',
+      check: () => recordFileProblem(fileValues()),
+      params: () => ({ ...fileValues(), format: 'dav' }),
+      describe: started,
+      after: (r) => r === 1 && playback.started(`by file: ${fileValues().saveName}`),
+    }),
+  ];
+}
+
+// Stopping the download picked in the list of running ones.
+function stopRow(client, playback) {
+  let stopping = 0;
+  const row = actionRow(client, {
+    label: 'Stop download', method: 'StopDownload', name: 'stop-download',
+    check: () => (playback.stopList.value === '' ? 'no download is running' : null),
+    params: () => ({ requestID: (stopping = Number(playback.stopList.value)) }),
+    describe: (r) => (r ? [true, `download ${stopping} stopped`] : [false, 'the device had no such download']),
+    after: (r) => r && playback.stopped(stopping),
+  });
+  row.prepend(labelled('Running', playback.stopList));
+  return row;
+}
+
 export class PlaybackPanel {
   constructor(client) {
     this.client = client;
@@ -50,52 +104,10 @@ export class PlaybackPanel {
     this.percent = el('span', { class: 'percent' }, '0 %');
     this.progressStatus = statusLine('GetPlaybackMsg');
     this.stopList = el('select', { name: 'runningDownload', 'aria-label': 'Running downloads', 'data-running-downloads': '' });
-    const byFile = methodForm(client, {
-      label: 'Download by file', method: 'DownloadByRecordFile', name: 'download-file',
-      fields: [
-        { key: 'fileInfo', label: 'Record file', value: '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}' },
-        { key: 'saveName', label: 'Save file as', value: 'by-file.dav' },
-      ],
-      check: recordFileProblem,
-      params: (v) => ({ ...v, format: 'dav' }),
-      describe: started,
-      after: (r, v) => r === 1 && this.started(`by file: ${v.saveName}`),
-    });
-    const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
-    let stopping = 0;
-    const stopRow = actionRow(client, {
-      label: 'Stop download', method: 'StopDownload', name: 'stop-download',
-      check: () => (this.stopList.value === '' ? 'no download is running' : null),
-      params: () => ({ requestID: (stopping = Number(this.stopList.value)) }),
-      describe: (r) => (r ? [true, `download ${stopping} stopped`] : [false, 'the device had no such download']),
-      after: (r) => r && this.stopped(stopping),
-    });
-    stopRow.prepend(labelled('Running', this.stopList));
-
     this.element = panel('Playback',
-      methodForm(client, {
-        label: 'Download by time', method: 'DownloadByTimeEx', name: 'download-time',
-        fields: [
-          { key: 'beginTime', label: 'Begin', kind: 'datetime', value: `${today()} 08:00:00` },
-          { key: 'endTime', label: 'End', kind: 'datetime', value: `${today()} 08:05:00` },
-          { key: 'savedFileName', label: 'Save as', value: 'by-time.dav' },
-        ],
-        check: ({ beginTime, endTime, savedFileName }) => spanProblem(beginTime, endTime) || badName(savedFileName),
-        params: (v) => ({ nRecordFileType: 0, beginTime: deviceTime(v.beginTime), endTime: deviceTime(v.endTime),
-          savedFileName: v.savedFileName, format: 'dav', fileInfo: fileValues().fileInfo }),
-        describe: started,
-        after: (r, v) => r === 1 && this.started(`by time: ${v.savedFileName}`),
-      }),
-      byFile,
-      actionRow(client, {
-        label: 'Download by file into its folder', method: 'DownloadByRecordFileEx', name: 'download-file-ex',
-        check: () => recordFileProblem(fileValues()),
-        params: () => ({ ...fileValues(), format: 'dav' }),
-        describe: started,
-        after: (r) => r === 1 && this.started(`by file: ${fileValues().saveName}`),
-      }),
+      ...downloadRows(client, this),
       el('div', { class: 'row progress-row' }, this.bar, this.percent, this.progressStatus),
-      stopRow,
+      stopRow(client, this),
       actionRow(client, { label: 'Single frame back', method: 'SingleFramePlayBack', name: 'frame-back',
         describe: (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']) }),
       volumeRow(client));
