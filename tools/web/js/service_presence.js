@@ -44,7 +44,6 @@ export class ServicePresence {
   lost() {
     if (this.away || !this.seen) return;
     this.away = true;
-    document.body.dataset.service = 'away';
     for (const status of this.root.querySelectorAll('[data-status].ok')) {
       show(status, null, UNKNOWN_STATUS);
       status.dataset.unknown = '';
@@ -54,9 +53,10 @@ export class ServicePresence {
     this.log.note('service-away', 'the service is away: what the page shows of the device is unknown until it is back');
   }
 
+  // A first connection that came late is no return: nothing was lost.
   async back() {
+    if (!this.away) return;
     this.away = false;
-    document.body.dataset.service = 'back';
     for (const status of this.root.querySelectorAll('[data-status]')) {
       show(status, null, '');
       delete status.dataset.unknown;
