@@ -10,6 +10,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import { CHROMIUM, STEP_MS, chromium, freePort, root, sleep } from './harness.mjs';
+import { chooseDisplaySetting, expectServiceAway, expectServiceBack } from './service_loss_checks.mjs';
+import { expectFocusOn } from './focus_checks.mjs';
 
 const TOTAL_MS = 85000;
 
@@ -205,8 +207,9 @@ async function main() {
       await page.keyboard.press('Enter');
       await page.locator('.window.current[data-view="1"]').waitFor()
         .catch(() => { throw new Error('Enter on view 2 did not make it current'); });
-      await click('connect-video');
+      await page.locator('[data-action="connect-video"]').press('Enter');
       await expectStatus('connect-video', /playing on view 2/);
+      await expectFocusOn(page, '[data-action="connect-video"]', 'Connect live video');
       await page.locator('.window.playing[data-view="1"]').waitFor()
         .catch(() => { throw new Error('view 2 shows no video after live video was connected'); });
       if (!(await page.locator('[data-view="0"].playing').count())) throw new Error('view 1 lost its player');
@@ -244,7 +247,7 @@ async function main() {
     await step('an end before the begin is refused before any call', async () => {
       const end = page.locator('[data-panel="Playback"] input[name="endTime"]');
       const before = await end.inputValue();
-      await end.fill(before.replace('T08:05', 'T07:05'));
+      await end.fill(before.replace(/[T ]08:05/, ' 07:05'));
       await click('download-time');
       await page.waitForFunction(() => /end must come after/.test(document.querySelector('[data-status="download-time"]').textContent));
       await end.fill(before);
@@ -309,7 +312,7 @@ async function main() {
     });
 
     await step('every capability through its own control', async () => {
-      await page.locator('details.more').evaluate((node) => { node.open = true; });
+      await page.locator('details').evaluateAll((nodes) => nodes.forEach((node) => { node.open = true; }));
       const forms = ['window-tool', 'talk-format', 'catch-picture', 'played-time', 'func-support', 'jpeg-join', 'lens-info',
         'crowd-map', 'rule-state', 'face-pictures', 'mouse-draw', 'CreateAIHeatMap', 'CreateAiHeatMap',
         'set-filter', 'set-filename', 'ShowOpen', 'ShowSave', 'ShowFileBrowse', 'write-file', 'get-config-path',
@@ -341,10 +344,12 @@ async function main() {
     await step('full screen and Esc', async () => {
       await click('fullscreen');
       await page.locator('#view-area.fullscreen').waitFor();
+      await expectFocusOn(page, '#view-area .window.current', 'the current view in full screen');
       await shoot('fullscreen');
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !document.querySelector('#view-area.fullscreen'), null, { timeout: STEP_MS })
         .catch(() => { throw new Error('Esc did not leave full screen'); });
+      await expectFocusOn(page, '[data-action="fullscreen"]', 'the Full screen button');
     });
 
     await step('800 x 600: nothing cut off sideways', async () => {
@@ -365,12 +370,14 @@ async function main() {
     });
 
     await step('the service stops and comes back on the same port; the page recovers', async () => {
+      await chooseDisplaySetting(page);
       await stopLauncher(launcher);
       await page.waitForFunction(() => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),
         null, { timeout: STEP_MS }).catch(() => { throw new Error('the page does not show the service as stopped'); });
       const said = await page.locator('#connection-state').textContent();
       if (!/stopped/.test(said)) throw new Error(`the connection state reads "${said}"`);
       await shoot('service-stopped');
+      await expectServiceAway(page);
       launcher = startLauncher();
       await waitForService(port, launcher);
       await page.locator('#connection-state[data-state="connected"]').waitFor({ timeout: STEP_MS })
@@ -378,6 +385,7 @@ async function main() {
       await page.locator('[data-logged-in="true"]').waitFor({ timeout: STEP_MS })
         .catch(() => { throw new Error('the page did not log in again'); });
       await expectStatus('LoginDeviceEx', /^logged in$/);
+      await expectServiceBack(page);
       await shoot('service-back');
       // While the service was away the browser logged each refused attempt.
       const others = pageErrors.filter((text) => !/ERR_CONNECTION_REFUSED/.test(text));

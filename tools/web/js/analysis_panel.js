@@ -4,6 +4,8 @@
 import { actionRow, el, labelled, panel, runCall, show, statusLine, textInput } from './ui.js';
 import { FRAME } from './modes.js';
 import { shapeTools } from './shape_tools.js';
+import { AWAY } from './service_presence.js';
+import { shapeName } from './geometry.js';
 
 // What each tool sends: the page's shape type, marked name and data key.
 const SHAPE_KINDS = {
@@ -16,6 +18,31 @@ const TOOLS = [
   [null, 'Select'], ['line', 'Line'], ['rect', 'Rectangle'], ['polygon', 'Polygon'], ['clip', 'Clip region'],
 ];
 
+// Calls on the shape picked in the list: [label, method, params, done].
+const SHAPE_CALLS = [
+  ['Unselect', 'SelectVideoAnalyseShape', { flag: false }, 'unselected'],
+  ['Show', 'ShowVideoAnalyseShape', { flag: true }, 'shown'],
+  ['Hide', 'ShowVideoAnalyseShape', { flag: false }, 'hidden'],
+  ['Delete', 'DeleteVideoAnalyseShape', {}, 'deleted'],
+];
+const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
+
+// The drawing tools; the one in use is pressed.
+function toolRow(onTool) {
+  const buttons = TOOLS.map(([tool, label]) => el('button', {
+    type: 'button', class: tool === null ? 'tool active' : 'tool', 'data-tool': tool ?? 'none', 'aria-pressed': String(tool === null),
+    'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
+    onclick: (event) => {
+      for (const b of buttons) {
+        b.classList.toggle('active', b === event.currentTarget);
+        b.setAttribute('aria-pressed', String(b === event.currentTarget));
+      }
+      onTool(tool);
+    },
+  }, label));
+  return el('div', { class: 'row tools' }, ...buttons);
+}
+
 export class AnalysisPanel {
   // `onTool(tool)` when the drawing tool changes; `currentView()` reads the
   // view the figure is drawn on.
@@ -25,61 +52,53 @@ export class AnalysisPanel {
     this.eventName = textInput('eventName', 'CrossRegionDetection');
     this.drawStatus = statusLine('CreateMainVideoAnalyseShape');
     this.clipStatus = statusLine('RegionClip');
-    this.shapeList = el('select', { name: 'shape', size: '4', 'data-shape-list': '', 'aria-label': 'Shapes' });
+    // Picking a shape in the list selects it, as clicking it on the view does.
+    this.shapeList = el('select', { name: 'shape', size: '4', 'data-shape-list': '', 'aria-label': 'Shapes',
+      onchange: () => this.selectedShape() !== null && this.pickShape(this.selectedShape()) });
     this.shapeStatus = statusLine('shape');
     this.colour = el('input', { type: 'color', name: 'colour', value: '#ff3b30', 'aria-label': 'Shape colour' });
     this.config = el('pre', { class: 'config', 'data-config': '' });
     this.enabled = el('span', { class: 'badge' }, 'module off');
-
-    const toolButtons = TOOLS.map(([tool, label]) => el('button', {
-      type: 'button', class: tool === null ? 'tool active' : 'tool', 'data-tool': tool ?? 'none', 'aria-pressed': String(tool === null),
-      'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
-      onclick: (event) => {
-        for (const b of toolButtons) {
-          b.classList.toggle('active', b === event.currentTarget);
-          b.setAttribute('aria-pressed', String(b === event.currentTarget));
-        }
-        onTool(tool);
-      },
-    }, label));
-
-    const shapeCall = (label, method, params, describe) => el('button', {
-      type: 'button', 'data-action': label.toLowerCase().replace(/ /g, '-'), 'aria-label': `${label} the picked shape`,
-      onclick: async () => {
-        const shapeID = this.selectedShape();
-        if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
-        const result = await runCall(client, this.shapeStatus, method, { shapeID, ...params() }, describe);
-        if (method === 'GetVideoAnalyseShapeConfigData' && result !== undefined) this.config.textContent = result;
-      },
-    }, label);
-    const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
+    this.enableStatus = statusLine('EnableVideoAnalyseModule');
+    const button = (action, label, onclick) => el('button', { type: 'button', 'data-action': action, onclick }, label);
 
     this.element = panel('Analysis',
       el('div', { class: 'row' },
-        el('button', { type: 'button', 'data-action': 'analysis-on', onclick: () => this.enable(true) }, 'Enable module'),
-        el('button', { type: 'button', 'data-action': 'analysis-off', onclick: () => this.enable(false) }, 'Disable module'),
+        button('analysis-on', 'Enable module', () => this.enable(true)),
+        button('analysis-off', 'Disable module', () => this.enable(false)),
         this.enabled),
-      (this.enableStatus = statusLine('EnableVideoAnalyseModule')),
+      this.enableStatus,
       labelled('Event name', this.eventName),
-      el('div', { class: 'row tools' }, ...toolButtons),
+      toolRow(onTool),
       el('div', { class: 'row' }, this.drawStatus),
       el('div', { class: 'row' }, this.clipStatus),
       labelled('Shapes', this.shapeList),
       el('div', { class: 'row wrap' },
-        shapeCall('Select', 'SelectVideoAnalyseShape', () => ({ flag: true }), done('selected')),
-        shapeCall('Unselect', 'SelectVideoAnalyseShape', () => ({ flag: false }), done('unselected')),
-        shapeCall('Show', 'ShowVideoAnalyseShape', () => ({ flag: true }), done('shown')),
-        shapeCall('Hide', 'ShowVideoAnalyseShape', () => ({ flag: false }), done('hidden')),
-        shapeCall('Delete', 'DeleteVideoAnalyseShape', () => ({}), done('deleted')),
-        shapeCall('Read back', 'GetVideoAnalyseShapeConfigData', () => ({}), (text) => [text !== '', text === '' ? 'no such shape' : 'configuration read'])),
+        ...SHAPE_CALLS.map(([label, method, params, what]) => this.shapeCall(label, method, () => params, done(what))),
+        this.shapeCall('Read back', 'GetVideoAnalyseShapeConfigData', () => ({}),
+          (text) => [text !== '', text === '' ? 'no such shape' : 'configuration read'], (text) => { this.config.textContent = text; })),
       el('div', { class: 'row' }, this.colour,
-        shapeCall('Set colour', 'SetVideoAnalyseShapeColor', () => this.colourParams(), done('colour set'))),
+        this.shapeCall('Set colour', 'SetVideoAnalyseShapeColor', () => this.colourParams(), done('colour set'))),
       el('div', { class: 'row' }, this.shapeStatus),
       this.config,
       actionRow(client, { label: 'Delete all shapes', method: 'DeleteAllVideoAnalyseShape', name: 'delete-all' }),
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'clear-clip', onclick: () => this.clearClip() }, 'Clear clip region')),
+      el('div', { class: 'row' }, button('clear-clip', 'Clear clip region', () => this.clearClip())),
       el('details', { class: 'more' }, el('summary', {}, 'More shape tools'),
-        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView })));
+        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView, paint: (n) => this.paint(n) })));
+  }
+
+  // A button that calls `method` on the shape picked in the list.
+  shapeCall(label, method, params, describe, after) {
+    return el('button', {
+      type: 'button', 'data-action': label.toLowerCase().replace(/ /g, '-'), 'aria-label': `${label} the picked shape`,
+      onclick: async () => {
+        const shapeID = this.selectedShape();
+        if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
+        const result = await runCall(this.client, this.shapeStatus, method, { shapeID, ...params() }, describe);
+        if (after && result !== undefined) after(result);
+        return result;
+      },
+    }, label);
   }
 
   enable(flag) {
@@ -97,14 +116,24 @@ export class AnalysisPanel {
     return { red: part(0), green: part(1), blue: part(2), sel: false };
   }
 
-  // A figure finished on the view: a shape or the clip region.
-  drawn(tool, points) {
+  // A figure finished on the view: a shape, in the picker's colour, or the
+  // clip region.
+  async drawn(tool, points) {
     if (tool === 'clip') return this.clip(points);
     const { shapeType, makedName } = SHAPE_KINDS[tool];
-    return runCall(this.client, this.drawStatus, 'CreateMainVideoAnalyseShape', {
+    const number = await runCall(this.client, this.drawStatus, 'CreateMainVideoAnalyseShape', {
       winID: this.currentView(), eventName: this.eventName.value, shapeType, makedName,
       data: JSON.stringify({ [makedName]: points }), param: '',
     }, (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first']));
+    if (number > 0) await this.paint(number, this.drawStatus);
+    return number;
+  }
+
+  // Gives a new shape the colour the picker shows; a refusal is said in
+  // `status`.
+  async paint(number, status = this.shapeStatus) {
+    const coloured = await this.client.call('SetVideoAnalyseShapeColor', { shapeID: number, ...this.colourParams() }).catch(() => false);
+    if (!coloured) show(status, false, `shape #${number} created, but the device refused its colour`);
   }
 
   clip([[x1, y1], [x2, y2]]) {
@@ -128,13 +157,29 @@ export class AnalysisPanel {
       (ok) => (ok ? [true, `shape #${number} selected`] : [false, 'the device refused it']));
   }
 
+  serviceLost() {
+    this.showModule(null);
+    this.shapeList.replaceChildren(el('option', { value: '' }, `shapes ${AWAY}`));
+    this.config.textContent = '';
+  }
+
+  serviceBack() {
+    this.update({});
+  }
+
+  // `enabled` true, false, or null while unknown.
+  showModule(enabled) {
+    this.enabled.textContent = enabled === null ? `module ${AWAY}` : enabled ? 'module on' : 'module off';
+    this.enabled.classList.toggle('on', enabled === true);
+    this.enabled.toggleAttribute('data-unknown', enabled === null);
+  }
+
   update(state) {
     const analysis = state.analysis || { enabled: false, shapes: {} };
-    this.enabled.textContent = analysis.enabled ? 'module on' : 'module off';
-    this.enabled.classList.toggle('on', Boolean(analysis.enabled));
+    this.showModule(Boolean(analysis.enabled));
     const chosen = this.shapeList.value;
     this.shapeList.replaceChildren(...Object.entries(analysis.shapes).map(([number, shape]) => el('option', { value: number },
-      `#${number} ${shape.shapeType} "${shape.markedName}" · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`)));
+      `#${number} ${shapeName(shape)} · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`)));
     if (chosen && analysis.shapes[chosen]) this.shapeList.value = chosen;
     else if (this.shapeList.options.length > 0) this.shapeList.selectedIndex = this.shapeList.options.length - 1;
   }

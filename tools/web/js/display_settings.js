@@ -1,18 +1,50 @@
 // What the page last set successfully on the live view, so that the views
 // can show it: display ratio, multi-screen and fisheye modes, colour, local
 // enlarge, and the recording and talk indicators.  Channels are kept per
-// view, as live video was started on it.
+// view, as live video was started on it.  The settings the person chose
+// are sent again when a new session starts after the service came back;
+// what belonged to the session (players, recording, talk, enlarge) ends
+// with it.
+import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES } from './modes.js';
+
+const DEFAULT_COLOUR = 64;
+
 export const display = {
   ratio: 0,
   multiScreen: 'Original',
   fisheye: 'Original',
   fisheyeChosen: false,
-  colour: { brightness: 64, contrast: 64, saturation: 64, hue: 64 },
+  colour: { brightness: DEFAULT_COLOUR, contrast: DEFAULT_COLOUR, saturation: DEFAULT_COLOUR, hue: DEFAULT_COLOUR },
   enlarge: false,
   recordingView: null,
   talk: false,
   channels: {},
 };
+
+// What lasts only as long as the session.
+const SESSION_ONLY = { enlarge: false, recordingView: null, talk: false, channels: {} };
+
+// Each setting in words while it differs from a fresh page, and for those
+// the person chose, the call that sets it again.
+const SETTINGS = [
+  { words: (d) => (d.ratio !== 0 ? DISPLAY_RATIOS[d.ratio] : null), call: (d) => ['SetShowMode', { mode: d.ratio }] },
+  {
+    words: (d) => (d.multiScreen !== 'Original' ? `multi-screen ${d.multiScreen}` : null),
+    call: (d) => ['SetShowMultiScreenMode', { mode: MULTI_SCREEN_MODES.indexOf(d.multiScreen) }],
+  },
+  {
+    words: (d) => (d.fisheyeChosen ? `fisheye ${d.fisheye}` : null),
+    call: (d) => ['SetFeShowMode', { mode: FISHEYE_MODES.indexOf(d.fisheye) }],
+  },
+  {
+    words: ({ colour: c }) => (Object.values(c).some((v) => v !== DEFAULT_COLOUR)
+      ? `colour b${c.brightness} c${c.contrast} s${c.saturation} h${c.hue}` : null),
+    call: (d) => ['SetColor', { regionIndex: 0, ...d.colour }],
+  },
+  { words: (d) => (d.enlarge ? 'local enlarge' : null) },
+  { words: (d) => (d.recordingView !== null ? `recording view ${d.recordingView + 1}` : null) },
+  { words: (d) => (d.talk ? 'talking' : null) },
+];
 
 const listeners = [];
 
@@ -27,16 +59,27 @@ export function setDisplay(patch) {
 
 // The active settings in words, for the indicator line under the views.
 export function activeSettings() {
-  const words = [];
-  if (display.ratio !== 0) words.push(['Original ratio', '16:9'][display.ratio - 1]);
-  if (display.multiScreen !== 'Original') words.push(`multi-screen ${display.multiScreen}`);
-  if (display.fisheyeChosen) words.push(`fisheye ${display.fisheye}`);
-  const c = display.colour;
-  if (c.brightness !== 64 || c.contrast !== 64 || c.saturation !== 64 || c.hue !== 64) {
-    words.push(`colour b${c.brightness} c${c.contrast} s${c.saturation} h${c.hue}`);
+  return SETTINGS.map(({ words }) => words(display)).filter((text) => text !== null);
+}
+
+// Sends the chosen settings again; gives back a sentence for the event
+// log, or nothing when none was chosen.
+async function sendAgain(client) {
+  const said = [];
+  for (const { words, call } of SETTINGS) {
+    const text = words(display);
+    if (text === null || !call) continue;
+    const [method, params] = call(display);
+    const ok = await client.call(method, params).catch(() => false);
+    said.push(ok ? text : `${text} (refused)`);
   }
-  if (display.enlarge) words.push('local enlarge');
-  if (display.recordingView !== null) words.push(`recording view ${display.recordingView + 1}`);
-  if (display.talk) words.push('talking');
-  return words;
+  return said.length ? `display settings sent again: ${said.join(', ')}` : '';
+}
+
+// The display settings' part in the service's loss and return.
+export function displayPresence(client) {
+  return {
+    serviceLost: () => setDisplay(SESSION_ONLY),
+    serviceBack: () => sendAgain(client),
+  };
 }

@@ -1,9 +1,12 @@
 // The event log: every page event, newest first, in words with its
-// arguments named.
+// arguments named, and the page's own notes (the service going away and
+// coming back) as entries of their own.
 import { el, panel } from './ui.js';
 import { eventInWords } from './event_words.js';
 
 const MAX_ENTRIES = 300;
+
+const timeNode = () => el('span', { class: 'time' }, new Date().toTimeString().slice(0, 8));
 
 export class EventLog {
   constructor() {
@@ -16,11 +19,18 @@ export class EventLog {
 
   add({ event, args }) {
     ++this.count;
-    const time = new Date().toTimeString().slice(0, 8);
     const [description, named] = eventInWords(event, args);
     const argumentNodes = named.map(([name, text]) => el('span', { class: 'arg' }, el('i', {}, name), ' ', text));
-    const entry = el('li', { 'data-event': event },
-      el('span', { class: 'time' }, time), ' ', el('b', {}, description), ' ', el('code', { class: 'event-name' }, event), ' ', ...argumentNodes);
+    this.prepend(el('li', { 'data-event': event },
+      timeNode(), ' ', el('b', {}, description), ' ', el('code', { class: 'event-name' }, event), ' ', ...argumentNodes));
+  }
+
+  // An entry of the page's own, not an event of the plug-in.
+  note(kind, text) {
+    this.prepend(el('li', { 'data-event': kind, class: 'page-note' }, timeNode(), ' ', el('b', {}, text)));
+  }
+
+  prepend(entry) {
     this.list.prepend(entry);
     while (this.list.children.length > MAX_ENTRIES) this.list.lastElementChild.remove();
   }

@@ -1,22 +1,28 @@
-// Page events in words: what each one means and the names of its
-// arguments.  A text argument that holds a JSON message is shown as its
-// event name and parameters.
+// Page events in words: what each one means and its arguments as a user
+// reads them.  An argument is a name, [name, words] with words a table of
+// values or a function of the value, or null for a place the plug-in
+// always fills with 0, which is not shown.  A text argument that holds a
+// JSON message is shown as its event name and parameters.
+const PLAYING = ['video', { 1: 'playing', 0: 'stopped' }];
+const VIEW = ['view', (v) => (Number.isInteger(v) ? String(v + 1) : JSON.stringify(v))];
+const BOX = ['left', 'top', 'right', 'bottom'];
+
 export const EVENT_WORDS = {
-  StateChanged: ['live video state changed', ['index', 'playing (1) or stopped (0)', 'reserved']],
-  ErrorCode: ['live video error', ['code', 'lost (1) or back (-1)']],
-  DownLoadError: ['download failed', ['progress', 'reserved']],
-  RegionChanged: ['region chosen on the view', ['index', 'left', 'top', 'right', 'bottom']],
+  StateChanged: ['live video state changed', [null, PLAYING, null]],
+  ErrorCode: ['live video error', ['error code', ['video', { 1: 'lost', [-1]: 'back' }]]],
+  DownLoadError: ['download failed', [['progress', { [-1]: 'failed' }], null]],
+  RegionChanged: ['region chosen on the view', [VIEW, ...BOX]],
   VideoAnalyzeConfig: ['analysis shapes changed', ['configuration']],
   FileDialogInfo: ['file dialog answered', ['file name', 'path', 'accepts']],
   FocusZoomStatus: ['focus and zoom', ['focus', 'zoom', 'status']],
-  LocalFocus: ['local focus region', ['reserved', 'left', 'top', 'right', 'bottom']],
-  MousePtzEvent: ['distance measured', ['view', 'reserved', 'x', 'y']],
+  LocalFocus: ['local focus region', [null, ...BOX]],
+  MousePtzEvent: ['distance measured', [VIEW, null, 'x', 'y', null, null, null]],
   ResolutionChange: ['resolution changed', ['width', 'height']],
   RButtonDown: ['local enlarge cancelled', ['state']],
-  JpegVideoJoinInfo: ['picture join result', ['succeeded', 'panorama', 'distance', 'picture']],
+  JpegVideoJoinInfo: ['picture join result', [['succeeded', { true: 'yes', false: 'no' }], 'panorama', 'distance', 'picture']],
   OutPutStringInfo: ['device information', ['kind', 'information']],
   RecordDiskFull: ['recording disk full', []],
-  KeepRegionInfo: ['keep region', ['left', 'top', 'right', 'bottom']],
+  KeepRegionInfo: ['keep region', BOX],
   FeInstallMode: ['fisheye install mode', ['mode']],
   SplitMode: ['split mode', ['data']],
   message: ['message from the plug-in', ['message']],
@@ -38,12 +44,20 @@ function messageWords(text) {
   }
 }
 
+const valueText = (value) => (typeof value === 'string' ? messageWords(value) : value === null ? 'none' : JSON.stringify(value));
+
+// An argument's name and its value in words.
+function argumentWords(spec, value, i) {
+  if (spec === undefined) return [`argument ${i + 1}`, valueText(value)];
+  if (typeof spec === 'string') return [spec, valueText(value)];
+  const [name, words] = spec;
+  const said = typeof words === 'function' ? words(value) : words[String(value)];
+  return [name, said ?? valueText(value)];
+}
+
 // [description, [[name, value text], ...]] for an event.
 export function eventInWords(event, args) {
-  const [description, names] = EVENT_WORDS[event] || [event, []];
-  const named = (args || []).map((value, i) => {
-    const text = typeof value === 'string' ? messageWords(value) : value === null ? 'none' : JSON.stringify(value);
-    return [names[i] || `argument ${i + 1}`, text];
-  });
-  return [description, named];
+  const [description, specs] = EVENT_WORDS[event] || [event, []];
+  const named = (args || []).map((value, i) => (specs[i] === null ? null : argumentWords(specs[i], value, i)));
+  return [description, named.filter((pair) => pair !== null)];
 }

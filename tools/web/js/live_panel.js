@@ -2,37 +2,39 @@
 // thumbnail, record, local enlarge, focus, the display modes (names from
 // their tables), the colour sliders and the image overlay.  Each switch
 // shows whether it is on; what was set goes to the display settings, so
-// that the views draw it.
-import { el, labelled, numberInput, panel, runCall, show, statusLine, textInput } from './ui.js';
+// that the views draw it.  Each control is one row below, built from the
+// row builders of ui.js and of this file.
+import { actionRow, el, labelled, methodForm, panel, runCall, show, statusLine, textInput } from './ui.js';
 import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES, SPLITS } from './modes.js';
 import { display, setDisplay } from './display_settings.js';
+import { deviceStateButton, pressOne } from './service_presence.js';
+
+const MAX_THUMBNAILS = 8;
+const COLOUR_KEYS = ['brightness', 'contrast', 'saturation', 'hue'];
 
 // A pair of buttons that send the same method with a flag on and off; the
 // one in force is pressed.  `check(on)` may refuse before calling.
 function onOff(client, { label, method, key, name, check, refused, changed }) {
   const status = statusLine(name);
-  const buttons = [];
-  const button = (on) => {
-    const node = el('button', {
-      type: 'button', 'data-action': `${name}-${on ? 'on' : 'off'}`, 'aria-pressed': String(!on),
-      'aria-label': `${label} ${on ? 'on' : 'off'}`,
-      onclick: async () => {
-        const problem = check ? check(on) : null;
-        if (problem) return show(status, false, problem);
-        const ok = await runCall(client, status, method, key(on),
-          (r) => (r === true || r === 0 ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}`] : [false, refused ? refused(on) : 'the device refused it']));
-        if (ok === true || ok === 0) {
-          for (const b of buttons) b.setAttribute('aria-pressed', String(b === node));
-          if (changed) changed(on);
-        }
-        return ok;
-      },
-    }, on ? 'On' : 'Off');
-    buttons.push(node);
-    return node;
-  };
-  return el('div', { class: 'row', role: 'group', 'aria-label': label },
-    el('span', { class: 'row-label' }, label), button(true), button(false), status);
+  const buttons = [true, false].map((on) => deviceStateButton({
+    'data-action': `${name}-${on ? 'on' : 'off'}`, pressed: !on, 'aria-label': `${label} ${on ? 'on' : 'off'}`,
+    onclick: async (event) => {
+      const problem = check ? check(on) : null;
+      if (problem) return show(status, false, problem);
+      const node = event.currentTarget;
+      const ok = await runCall(client, status, method, key(on),
+        (r) => (r === true || r === 0 ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}`] : [false, refused ? refused(on) : 'the device refused it']));
+      if (ok === true || ok === 0) {
+        pressOne(buttons, node);
+        if (changed) changed(on);
+      }
+      return ok;
+    },
+  }, on ? 'On' : 'Off'));
+  const row = el('div', { class: 'row', role: 'group', 'aria-label': label }, el('span', { class: 'row-label' }, label), ...buttons, status);
+  // Presses the button of `on`, for a change made by another control.
+  row.show = (on) => pressOne(buttons, buttons[on ? 0 : 1]);
+  return row;
 }
 
 // A list of modes: picking one sends its name's index; a refusal puts the
@@ -56,113 +58,160 @@ function modeSelect(client, { label, method, modes, changed }) {
   return el('div', { class: 'row' }, labelled(label, chooser), status);
 }
 
+// The split buttons; the split in force, as the view state says, is pressed.
+function splitRow(client) {
+  const status = statusLine('SetVideoWndNum');
+  const buttons = SPLITS.map((num) => deviceStateButton({
+    'data-action': `split-${num}`, 'data-split': String(num), pressed: num === 1,
+    'aria-label': num === 1 ? '1 view, no split' : `Split into ${num}`,
+    onclick: () => runCall(client, status, 'SetVideoWndNum', { num },
+      (ok) => (ok ? [true, `split into ${num}`] : [false, `the device refused a split into ${num}`])),
+  }, String(num)));
+  const row = el('div', { class: 'row', role: 'group', 'aria-label': 'Split' }, el('span', { class: 'row-label' }, 'Split'), ...buttons, status);
+  row.show = (split) => pressOne(buttons, buttons.find((b) => Number(b.dataset.split) === split));
+  return row;
+}
+
+// The colour sliders: a change sends all four; a refusal puts them back.
+function colourSliders(client) {
+  const status = statusLine('SetColor');
+  const inputs = {};
+  const send = async () => {
+    const values = Object.fromEntries(COLOUR_KEYS.map((k) => [k, Number(inputs[k].value)]));
+    const ok = await runCall(client, status, 'SetColor', { regionIndex: 0, ...values },
+      (r) => (r ? [true, 'colour adjusted'] : [false, 'the device refused the colour']));
+    if (ok) setDisplay({ colour: values });
+    else for (const k of COLOUR_KEYS) inputs[k].value = String(display.colour[k]);
+  };
+  const sliders = COLOUR_KEYS.map((name) => {
+    inputs[name] = el('input', { type: 'range', name, min: '0', max: '128', value: '64', onchange: send });
+    return labelled(name[0].toUpperCase() + name.slice(1), inputs[name]);
+  });
+  return el('fieldset', { class: 'sliders' }, el('legend', {}, 'Colour'), ...sliders, status);
+}
+
+// Talk with an audio format, folded under the talk switch.
+const TALK_FORMAT = {
+  label: 'Talk with this format', method: 'ControlTalking', name: 'talk-format',
+  fields: [
+    { key: 'enable', label: 'Talk', kind: 'bool', value: true },
+    { key: 'encode', label: 'Encoding', kind: 'select', value: 'G711a', options: [['G711a', 'G.711 A-law'], ['G711u', 'G.711 µ-law'], ['PCM', 'PCM']] },
+    { key: 'sampleRate', label: 'Sample rate', kind: 'number', value: 8000, min: 8000, max: 48000 },
+    { key: 'depth', label: 'Bit depth', kind: 'number', value: 16, min: 8, max: 16 },
+  ],
+  describe: (ok) => (ok ? [true, 'talk switched'] : [false, 'the device refused it; log in and start live video first']),
+};
+
+// Switches that need no live video.
+const PLAIN_SWITCHES = [
+  { label: 'Auto focus', method: 'SetAutoAFEnable', name: 'focus', key: (on) => ({ enable: on }) },
+  { label: 'Anti-aliasing', method: 'SetAntiAliasMode', name: 'antialias', key: (on) => ({ mode: on ? 1 : 0 }) },
+];
+
+// The display modes; what is set is kept in the display settings.
+const MODE_ROWS = [
+  { label: 'Display ratio', method: 'SetShowMode', modes: DISPLAY_RATIOS, changed: (i) => setDisplay({ ratio: i }) },
+  { label: 'Multi-screen', method: 'SetShowMultiScreenMode', modes: MULTI_SCREEN_MODES,
+    changed: (i) => setDisplay({ multiScreen: MULTI_SCREEN_MODES[i] }) },
+  { label: 'Fisheye', method: 'SetFeShowMode', modes: FISHEYE_MODES,
+    changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }) },
+];
+
+// Live video, split, full screen and talk.
+function videoRows(client, live) {
+  const talk = onOff(client, {
+    label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
+    check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
+    refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
+    changed: (on) => setDisplay({ talk: on }),
+  });
+  return [
+    methodForm(client, {
+      label: 'Connect live video', method: 'ConnectRealVideo', name: 'connect-video',
+      fields: [
+        { key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 },
+        { key: 'stream', label: 'Stream (0 main, 1 sub)', kind: 'number', value: 0, min: 0, max: 1 },
+      ],
+      check: ({ channel }) => (!Number.isInteger(channel) || channel < 0 ? 'the channel is a whole number, 0 or more'
+        : !live.state().loggedIn ? 'log in first' : null),
+      describe: (r) => (r ? [true, `live video playing on view ${live.state().currentView + 1}`] : [false, 'the device has no video for that channel']),
+      after: (r, { channel }) => r && setDisplay({ channels: { ...display.channels, [live.state().currentView]: channel } }),
+    }),
+    live.split,
+    actionRow(client, { label: 'Full screen', method: 'OnFullScreenClk', name: 'fullscreen',
+      describe: (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen']) }),
+    talk,
+    el('details', { class: 'talk-format' }, el('summary', {}, 'Talk audio format'), methodForm(client, {
+      ...TALK_FORMAT,
+      after: (ok, { enable }) => {
+        if (!ok) return;
+        setDisplay({ talk: enable });
+        talk.show(enable);
+      },
+    })),
+  ];
+}
+
+// Snapshot with its thumbnails, and record.
+function captureRows(client, live) {
+  const recordPath = textInput('recordPath', 'recordings/clip.dav');
+  let snapshots = 0;
+  let snapshotPath = '';
+  return [
+    methodForm(client, {
+      label: 'Snapshot', method: 'SnapOnePicture', name: 'snapshot',
+      fields: [{ key: 'path', label: 'Snapshot path', value: 'pictures/snapshot' }],
+      check: () => live.needVideo(),
+      params: ({ path }) => ({ path: (snapshotPath = `${path}-${++snapshots}`), format: 'jpg', flag: false }),
+      describe: (r) => (r ? [true, `picture saved as ${snapshotPath}.jpg`] : [false, 'no picture: the path must stay inside the data folder']),
+      after: (r) => r && live.addThumbnail(`${snapshotPath}.jpg`, live.state().currentView),
+    }),
+    live.thumbnails,
+    labelled('Recording path', recordPath),
+    onOff(client, {
+      label: 'Record', method: 'RecordVideo', name: 'record', key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
+      check: (on) => (on ? live.needVideo() : display.recordingView === null ? 'no recording is running' : null),
+      refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
+      changed: (on) => setDisplay({ recordingView: on ? live.state().currentView : null }),
+    }),
+  ];
+}
+
+// Local enlarge, the display switches and modes, colour and the overlay.
+function displayRows(client, live) {
+  const imagePath = textInput('imagePath', 'pictures/snapshot-1.jpg');
+  return [
+    onOff(client, {
+      label: 'Local enlarge', method: 'PartialEnlarged', name: 'enlarge', key: (on) => ({ enable: on }),
+      check: (on) => (on ? live.needVideo() : null), changed: (on) => setDisplay({ enlarge: on }),
+    }),
+    ...PLAIN_SWITCHES.map((row) => onOff(client, row)),
+    ...MODE_ROWS.map((row) => modeSelect(client, row)),
+    colourSliders(client),
+    labelled('Overlay image', imagePath),
+    onOff(client, { label: 'Image overlay', method: 'ShowImageInWindow', name: 'overlay', key: (on) => ({ Path: imagePath.value, enable: on }) }),
+  ];
+}
+
 export class LivePanel {
   // `viewState()` reads the last view state pushed by the service.
   constructor(client, { viewState }) {
     this.client = client;
     this.viewState = viewState;
-    const channel = numberInput('channel', 1, { min: 0, 'aria-label': 'Channel' });
-    const stream = numberInput('stream', 0, { min: 0, max: 1, 'aria-label': 'Stream (0 main, 1 sub)' });
-    const snapPath = textInput('snapshotPath', 'pictures/snapshot');
-    const recordPath = textInput('recordPath', 'recordings/clip.dav');
-    const imagePath = textInput('imagePath', 'pictures/snapshot-1.jpg');
-    const state = () => this.viewState() || { loggedIn: false, players: {}, currentView: 0, split: 1 };
-    const playingHere = () => Boolean(state().players && state().players[String(state().currentView)]);
-    const needVideo = () => (playingHere() ? null : `start live video on view ${state().currentView + 1} first`);
-    let snapshots = 0;
-
-    const connectStatus = statusLine('connect-video');
-    const connect = async () => {
-      const number = Number(channel.value);
-      if (!Number.isInteger(number) || number < 0) return show(connectStatus, false, 'the channel is a whole number, 0 or more');
-      if (!state().loggedIn) return show(connectStatus, false, 'log in first');
-      const view = state().currentView;
-      const ok = await runCall(client, connectStatus, 'ConnectRealVideo', { channel: number, stream: Number(stream.value) },
-        (r) => (r ? [true, `live video playing on view ${view + 1}`] : [false, `the device has no video for channel ${number}`]));
-      if (ok) setDisplay({ channels: { ...display.channels, [view]: number } });
-    };
-
-    const splitStatus = statusLine('SetVideoWndNum');
-    this.splitButtons = SPLITS.map((num) => el('button', {
-      type: 'button', 'data-action': `split-${num}`, 'data-split': String(num), 'aria-pressed': String(num === 1),
-      'aria-label': num === 1 ? 'One view' : `Split into ${num}`,
-      onclick: () => runCall(client, splitStatus, 'SetVideoWndNum', { num },
-        (ok) => (ok ? [true, `split into ${num}`] : [false, `the device refused a split into ${num}`])),
-    }, String(num)));
-
-    const colourStatus = statusLine('SetColor');
-    const colour = {};
-    const sendColour = async () => {
-      const values = Object.fromEntries(Object.entries(colour).map(([k, input]) => [k, Number(input.value)]));
-      const ok = await runCall(client, colourStatus, 'SetColor', { regionIndex: 0, ...values },
-        (r) => (r ? [true, 'colour adjusted'] : [false, 'the device refused the colour']));
-      if (ok) setDisplay({ colour: values });
-      else for (const [k, input] of Object.entries(colour)) input.value = String(display.colour[k]);
-    };
-    const sliders = ['brightness', 'contrast', 'saturation', 'hue'].map((name) => {
-      colour[name] = el('input', { type: 'range', name, min: '0', max: '128', value: '64', onchange: sendColour });
-      return labelled(name[0].toUpperCase() + name.slice(1), colour[name]);
-    });
-
-    const snapStatus = statusLine('snapshot');
-    this.thumbnails = el('div', { class: 'thumbnails', 'data-thumbnails': '', 'aria-label': 'Snapshots' });
-    const snapshot = async () => {
-      const problem = needVideo();
-      if (problem) return show(snapStatus, false, problem);
-      const path = `${snapPath.value}-${++snapshots}`;
-      const ok = await runCall(client, snapStatus, 'SnapOnePicture', { path, format: 'jpg', flag: false },
-        (r) => (r ? [true, `picture saved as ${path}.jpg`] : [false, 'no picture: the path must stay inside the data folder']));
-      if (ok) this.addThumbnail(`${path}.jpg`, state().currentView);
-    };
-
-    this.element = panel('Live',
-      el('div', { class: 'row' }, labelled('Channel', channel), labelled('Stream', stream)),
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'connect-video', onclick: connect }, 'Connect live video'),
-        connectStatus),
-      el('div', { class: 'row', role: 'group', 'aria-label': 'Split' }, el('span', { class: 'row-label' }, 'Split'),
-        ...this.splitButtons, splitStatus),
-      (() => {
-        const status = statusLine('fullscreen');
-        return el('div', { class: 'row' }, el('button', {
-          type: 'button', 'data-action': 'fullscreen',
-          onclick: () => runCall(client, status, 'OnFullScreenClk', {}, (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen'])),
-        }, 'Full screen'), status);
-      })(),
-      onOff(client, {
-        label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
-        check: (on) => (on && !state().loggedIn ? 'log in first' : null),
-        refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
-        changed: (on) => setDisplay({ talk: on }),
-      }),
-      labelled('Snapshot path', snapPath),
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'snapshot', onclick: snapshot }, 'Snapshot'), snapStatus),
-      this.thumbnails,
-      labelled('Recording path', recordPath),
-      onOff(client, {
-        label: 'Record', method: 'RecordVideo', name: 'record', key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
-        check: (on) => (on ? needVideo() : display.recordingView === null ? 'no recording is running' : null),
-        refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
-        changed: (on) => setDisplay({ recordingView: on ? state().currentView : null }),
-      }),
-      onOff(client, {
-        label: 'Local enlarge', method: 'PartialEnlarged', name: 'enlarge', key: (on) => ({ enable: on }),
-        check: (on) => (on ? needVideo() : null), changed: (on) => setDisplay({ enlarge: on }),
-      }),
-      onOff(client, { label: 'Auto focus', method: 'SetAutoAFEnable', name: 'focus', key: (on) => ({ enable: on }) }),
-      onOff(client, { label: 'Anti-aliasing', method: 'SetAntiAliasMode', name: 'antialias', key: (on) => ({ mode: on ? 1 : 0 }) }),
-      modeSelect(client, { label: 'Display ratio', method: 'SetShowMode', modes: DISPLAY_RATIOS, changed: (i) => setDisplay({ ratio: i }) }),
-      modeSelect(client, {
-        label: 'Multi-screen', method: 'SetShowMultiScreenMode', modes: MULTI_SCREEN_MODES,
-        changed: (i) => setDisplay({ multiScreen: MULTI_SCREEN_MODES[i] }),
-      }),
-      modeSelect(client, {
-        label: 'Fisheye', method: 'SetFeShowMode', modes: FISHEYE_MODES,
-        changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }),
-      }),
-      el('fieldset', { class: 'sliders' }, el('legend', {}, 'Colour'), ...sliders, colourStatus),
-      labelled('Overlay image', imagePath),
-      onOff(client, { label: 'Image overlay', method: 'ShowImageInWindow', name: 'overlay', key: (on) => ({ Path: imagePath.value, enable: on }) }));
+    this.thumbnails = el('div', { class: 'thumbnails', 'data-thumbnails': '', role: 'group', 'aria-label': 'Snapshots' });
+    this.split = splitRow(client);
     this.leaveStatus = statusLine('SetFullScreenMode');
+    this.element = panel('Live', ...videoRows(client, this), ...captureRows(client, this), ...displayRows(client, this));
+  }
+
+  state() {
+    return this.viewState() || { loggedIn: false, players: {}, currentView: 0, split: 1 };
+  }
+
+  // Why a call that needs live video on the current view cannot go, or nothing.
+  needVideo() {
+    const { players, currentView } = this.state();
+    return players && players[String(currentView)] ? null : `start live video on view ${currentView + 1} first`;
   }
 
   // The newest first; each links to the picture in the data folder.
@@ -170,11 +219,11 @@ export class LivePanel {
     const url = `/data/${path.split('/').map(encodeURIComponent).join('/')}`;
     const image = el('img', { src: url, alt: `Snapshot ${path} of view ${view + 1}`, 'data-thumbnail': path, width: '88', height: '72' });
     this.thumbnails.prepend(el('a', { href: url, target: '_blank', title: path }, image));
-    while (this.thumbnails.children.length > 8) this.thumbnails.lastElementChild.remove();
+    while (this.thumbnails.children.length > MAX_THUMBNAILS) this.thumbnails.lastElementChild.remove();
   }
 
   update(state) {
-    for (const button of this.splitButtons) button.setAttribute('aria-pressed', String(Number(button.dataset.split) === state.split));
+    this.split.show(state.split);
     // Players that went away stop their recording indicator.
     if (display.recordingView !== null && !(state.players || {})[String(display.recordingView)]) setDisplay({ recordingView: null });
   }

@@ -1,29 +1,30 @@
 // The live view's other capabilities, each with its own form: the window
-// tools (PTZ locate and the like), talk with an audio format, pictures,
-// the played time, what the device supports, and the device-side features.
+// tools (PTZ locate and the like), pictures, the played time, what the
+// device supports, and the device-side features.  Talk, snapshot, record
+// and local enlarge are the live panel's.
 import { methodForm, panel, yesNo } from './ui.js';
+import { deviceTime, spanProblem, today } from './date_time.js';
 
-// The window tools the plug-in switches by number.
+// The window tools the plug-in switches by number; local enlarge (5),
+// snapshot (2) and record (3) have their own controls in the live panel.
 const WINDOW_TOOLS = [
   [11, 'PTZ locate'], [10, 'Manual locate'], [16, 'Local focus'], [23, 'Measure distance'], [35, 'Keep region'],
-  [5, 'Local enlarge'], [2, 'Snapshot'], [9, 'Three snapshots'], [31, 'Picture from the device'], [3, 'Record'],
-  [1, 'Device switch'], [14, 'First selector'], [15, 'Second selector'],
+  [9, 'Three snapshots'], [31, 'Picture from the device'], [1, 'Device switch'], [14, 'First selector'], [15, 'Second selector'],
 ];
 
-const timeNow = () => new Date().toISOString().slice(0, 19).replace('T', ' ');
 const needs = (what) => (ok) => (ok ? [true, `${what}`] : [false, 'the device refused it; log in and start live video first']);
 
 export function liveToolsPanel(client, { currentPlayer }) {
   const heatMap = (method, label) => methodForm(client, {
     label, method, name: method,
     fields: [
-      { key: 'begTime', label: 'From', kind: 'datetime', value: `${timeNow().slice(0, 10)}T00:00:00` },
-      { key: 'endTime', label: 'To', kind: 'datetime', value: `${timeNow().slice(0, 10)}T23:59:59` },
+      { key: 'begTime', label: 'From', kind: 'datetime', value: `${today()} 00:00:00` },
+      { key: 'endTime', label: 'To', kind: 'datetime', value: `${today()} 23:59:59` },
       { key: 'type', label: 'Map type', kind: 'number', value: 0, min: 0 },
       { key: 'ptzID', label: 'PTZ preset', kind: 'number', value: 0, min: 0 },
     ],
-    check: ({ begTime, endTime }) => (!begTime || !endTime ? 'pick both times' : endTime <= begTime ? 'the end must come after the start' : null),
-    params: (v) => ({ ...v, begTime: v.begTime.replace('T', ' '), endTime: v.endTime.replace('T', ' ') }),
+    check: ({ begTime, endTime }) => spanProblem(begTime, endTime),
+    params: (v) => ({ ...v, begTime: deviceTime(v.begTime), endTime: deviceTime(v.endTime) }),
     describe: (r) => (r > 0 || r === true ? [true, `heat map ${r === true ? '' : `#${r} `}requested`] : [false, 'no heat map: log in first']),
   });
   return panel('Live tools',
@@ -34,16 +35,6 @@ export function liveToolsPanel(client, { currentPlayer }) {
         { key: 'state', label: 'Turn it', kind: 'select', value: 1, options: [[1, 'on'], [0, 'off']] },
       ],
       describe: needs('window tool switched'),
-    }),
-    methodForm(client, {
-      label: 'Talk with audio format', method: 'ControlTalking', name: 'talk-format',
-      fields: [
-        { key: 'enable', label: 'Talk', kind: 'bool', value: true },
-        { key: 'encode', label: 'Encoding', kind: 'select', value: 'G711a', options: [['G711a', 'G.711 A-law'], ['G711u', 'G.711 µ-law'], ['PCM', 'PCM']] },
-        { key: 'sampleRate', label: 'Sample rate', kind: 'number', value: 8000, min: 8000, max: 48000 },
-        { key: 'depth', label: 'Bit depth', kind: 'number', value: 16, min: 8, max: 16 },
-      ],
-      describe: needs('talk switched'),
     }),
     methodForm(client, {
       label: 'Catch picture', method: 'CatchPicture', name: 'catch-picture',

@@ -11,7 +11,8 @@ import { PlaybackPanel } from './playback_panel.js';
 import { AnalysisPanel } from './analysis_panel.js';
 import { EventLog } from './event_log.js';
 import { CallConsole } from './call_console.js';
-import { activeSettings, onDisplayChange } from './display_settings.js';
+import { activeSettings, displayPresence, onDisplayChange } from './display_settings.js';
+import { AWAY, ServicePresence } from './service_presence.js';
 import { el, runCall, statusLine } from './ui.js';
 
 const client = new ProtocolClient(`ws://${location.host}/plugin`);
@@ -21,12 +22,7 @@ let state = null;
 const live = new LivePanel(client, { viewState: () => state });
 const playback = new PlaybackPanel(client);
 const session = new SessionPanel(client, { onOpened: (methods) => callConsole.setMethods(methods) });
-const monitor = new ConnectionMonitor(client, {
-  onBack: async () => {
-    playback.reset();
-    await session.restore();
-  },
-});
+const monitor = new ConnectionMonitor(client, { onBack: () => presence.back() });
 
 const viewStatus = statusLine('host.selectView');
 const settingsLine = el('p', { class: 'settings-line', 'data-active-settings': '', 'aria-live': 'polite' });
@@ -38,6 +34,16 @@ const view = new ViewRenderer(document.querySelector('#view-area'), {
 const analysis = new AnalysisPanel(client, {
   onTool: (tool) => view.setTool(tool),
   currentView: () => (state ? state.currentView : 0),
+});
+const summary = document.querySelector('#view-summary');
+// What the page shows of the device, while the service is away and after.
+const presence = new ServicePresence(client, {
+  root: document.body,
+  log: events,
+  parts: [view, analysis, playback, {
+    serviceLost: () => { summary.textContent = `split and current view ${AWAY}`; },
+    serviceBack: () => { state = null; summary.textContent = 'no session yet'; },
+  }, session, displayPresence(client)],
 });
 // The view and the analysis panel talk both ways: the panel picks the tool
 // the view draws with, and gets what is drawn.
@@ -62,7 +68,7 @@ client.on('viewState', (next) => {
   session.update(next);
   live.update(next);
   analysis.update(next);
-  document.querySelector('#view-summary').textContent =
+  summary.textContent =
     `split ${next.split} · current view ${next.currentView + 1}${next.fullscreen ? ' · full screen' : ''}`;
 });
 

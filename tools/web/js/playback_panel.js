@@ -1,8 +1,10 @@
 // Playback: downloads by time and by file with a progress bar fed by
 // polling the progress method, stopping a running download, single frame
-// back and volume.  Times are picked with date-time pickers and checked
-// before anything is sent.
-import { el, labelled, panel, runCall, show, statusLine, textInput } from './ui.js';
+// back and volume.  Times are typed, each in one field, and checked before
+// anything is sent.  Each control is one row of the panel.
+import { actionRow, el, labelled, methodForm, panel, runCall, show, statusLine } from './ui.js';
+import { AWAY } from './service_presence.js';
+import { deviceTime, spanProblem, today } from './date_time.js';
 
 const POLL_MS = 250;
 // A download that reports no progress for this long is given up on.
@@ -14,11 +16,81 @@ const REFUSED = {
 };
 const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r] || `no download (${r})`]);
 
-// "2026-12-12T08:00:00" from the picker as the device writes times.
-const deviceTime = (picker) => picker.value.replace('T', ' ') + (picker.value.length === 16 ? ':00' : '');
-
 const badName = (name) => (name.trim() === '' ? 'type a file name'
   : /(^|[\\/])\.\.([\\/]|$)/.test(name) || /^([\\/]|[a-z]:)/i.test(name) ? 'the file name must stay inside the data folder' : null);
+
+// Why a download by record file cannot be sent, or nothing.
+function recordFileProblem({ fileInfo, saveName }) {
+  try {
+    JSON.parse(fileInfo);
+  } catch {
+    return 'the record file is a JSON description, e.g. {"file": "..."}';
+  }
+  return badName(saveName);
+}
+
+// The volume slider: a change sends it.
+function volumeRow(client) {
+  const status = statusLine('PlaySetVolume');
+  const volume = el('input', { type: 'range', name: 'volume', min: '0', max: '100', value: '50' });
+  volume.addEventListener('change', () => runCall(client, status, 'PlaySetVolume', { volume: Number(volume.value) },
+    (ok) => (ok ? [true, `volume ${volume.value}`] : [false, 'the device refused the volume'])));
+  return el('div', { class: 'row' }, labelled('Volume', volume), status);
+}
+
+// The downloads by time and by record file; each that starts is handed to
+// `playback.started(label)`.
+function downloadRows(client, playback) {
+  const byFile = methodForm(client, {
+    label: 'Download by file', method: 'DownloadByRecordFile', name: 'download-file',
+    fields: [
+      { key: 'fileInfo', label: 'Record file', value: '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}' },
+      { key: 'saveName', label: 'Save file as', value: 'by-file.dav' },
+    ],
+    check: recordFileProblem,
+    params: (v) => ({ ...v, format: 'dav' }),
+    describe: started,
+    after: (r, v) => r === 1 && playback.started(`by file: ${v.saveName}`),
+  });
+  const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
+  return [
+    methodForm(client, {
+      label: 'Download by time', method: 'DownloadByTimeEx', name: 'download-time',
+      fields: [
+        { key: 'beginTime', label: 'Begin', kind: 'datetime', value: `${today()} 08:00:00` },
+        { key: 'endTime', label: 'End', kind: 'datetime', value: `${today()} 08:05:00` },
+        { key: 'savedFileName', label: 'Save as', value: 'by-time.dav' },
+      ],
+      check: ({ beginTime, endTime, savedFileName }) => spanProblem(beginTime, endTime) || badName(savedFileName),
+      params: (v) => ({ nRecordFileType: 0, beginTime: deviceTime(v.beginTime), endTime: deviceTime(v.endTime),
+        savedFileName: v.savedFileName, format: 'dav', fileInfo: fileValues().fileInfo }),
+      describe: started,
+      after: (r, v) => r === 1 && playback.started(`by time: ${v.savedFileName}`),
+    }),
+    byFile,
+    actionRow(client, {
+      label: 'Download by file into its folder', method: 'DownloadByRecordFileEx', name: 'download-file-ex',
+      check: () => recordFileProblem(fileValues()),
+      params: () => ({ ...fileValues(), format: 'dav' }),
+      describe: started,
+      after: (r) => r === 1 && playback.started(`by file: ${fileValues().saveName}`),
+    }),
+  ];
+}
+
+// Stopping the download picked in the list of running ones.
+function stopRow(client, playback) {
+  let stopping = 0;
+  const row = actionRow(client, {
+    label: 'Stop download', method: 'StopDownload', name: 'stop-download',
+    check: () => (playback.stopList.value === '' ? 'no download is running' : null),
+    params: () => ({ requestID: (stopping = Number(playback.stopList.value)) }),
+    describe: (r) => (r ? [true, `download ${stopping} stopped`] : [false, 'the device had no such download']),
+    after: (r) => r && playback.stopped(stopping),
+  });
+  row.prepend(labelled('Running', playback.stopList));
+  return row;
+}
 
 export class PlaybackPanel {
   constructor(client) {
@@ -28,77 +100,24 @@ export class PlaybackPanel {
     // started is request n.
     this.startedCount = 0;
     this.running = new Map();
-    const today = new Date().toISOString().slice(0, 10);
-    const begin = el('input', { type: 'datetime-local', name: 'beginTime', step: '1', value: `${today}T08:00:00` });
-    const end = el('input', { type: 'datetime-local', name: 'endTime', step: '1', value: `${today}T08:05:00` });
-    const timeName = textInput('savedFileName', 'by-time.dav');
-    const fileInfo = textInput('fileInfo', '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}');
-    const fileName = textInput('saveName', 'by-file.dav');
-    const volume = el('input', { type: 'range', name: 'volume', min: '0', max: '100', value: '50' });
     this.bar = el('progress', { max: '100', value: '0', 'data-progress': '0', 'aria-label': 'Download progress' });
     this.percent = el('span', { class: 'percent' }, '0 %');
     this.progressStatus = statusLine('GetPlaybackMsg');
     this.stopList = el('select', { name: 'runningDownload', 'aria-label': 'Running downloads', 'data-running-downloads': '' });
-    const volumeStatus = statusLine('PlaySetVolume');
-    volume.addEventListener('change', () => runCall(client, volumeStatus, 'PlaySetVolume', { volume: Number(volume.value) },
-      (ok) => (ok ? [true, `volume ${volume.value}`] : [false, 'the device refused the volume'])));
-
-    const timeStatus = statusLine('download-time');
-    const byTime = async () => {
-      if (!begin.value || !end.value) return show(timeStatus, false, 'pick a begin and an end time');
-      if (end.value <= begin.value) return show(timeStatus, false, 'the end must come after the begin');
-      const problem = badName(timeName.value);
-      if (problem) return show(timeStatus, false, problem);
-      const r = await runCall(client, timeStatus, 'DownloadByTimeEx', {
-        nRecordFileType: 0, beginTime: deviceTime(begin), endTime: deviceTime(end), savedFileName: timeName.value,
-        format: 'dav', fileInfo: fileInfo.value,
-      }, started);
-      if (r === 1) this.started(`by time: ${timeName.value}`);
-    };
-    const byFile = (method, name) => {
-      const status = statusLine(name);
-      const send = async () => {
-        try {
-          JSON.parse(fileInfo.value);
-        } catch {
-          return show(status, false, 'the record file is a JSON description, e.g. {"file": "..."}');
-        }
-        const problem = badName(fileName.value);
-        if (problem) return show(status, false, problem);
-        const r = await runCall(client, status, method, { fileInfo: fileInfo.value, saveName: fileName.value, format: 'dav' }, started);
-        if (r === 1) this.started(`by file: ${fileName.value}`);
-      };
-      return [send, status];
-    };
-    const [sendByFile, fileStatus] = byFile('DownloadByRecordFile', 'download-file');
-    const [sendByFileEx, fileExStatus] = byFile('DownloadByRecordFileEx', 'download-file-ex');
-    const stopStatus = statusLine('stop-download');
-    const stop = async () => {
-      if (this.stopList.value === '') return show(stopStatus, false, 'no download is running');
-      const requestID = Number(this.stopList.value);
-      const ok = await runCall(client, stopStatus, 'StopDownload', { requestID },
-        (r) => (r ? [true, `download ${requestID} stopped`] : [false, 'the device had no such download']));
-      if (ok) {
-        this.running.delete(requestID);
-        this.listRunning();
-        this.stopPolling('stopped');
-      }
-    };
-    const button = (action, label, onclick) => el('button', { type: 'button', 'data-action': action, onclick }, label);
-    const frameStatus = statusLine('frame-back');
-
     this.element = panel('Playback',
-      labelled('Begin', begin), labelled('End', end), labelled('Save as', timeName),
-      el('div', { class: 'row' }, button('download-time', 'Download by time', byTime), timeStatus),
-      labelled('Record file', fileInfo), labelled('Save file as', fileName),
-      el('div', { class: 'row' }, button('download-file', 'Download by file', sendByFile), fileStatus),
-      el('div', { class: 'row' }, button('download-file-ex', 'Download by file into its folder', sendByFileEx), fileExStatus),
+      ...downloadRows(client, this),
       el('div', { class: 'row progress-row' }, this.bar, this.percent, this.progressStatus),
-      el('div', { class: 'row' }, labelled('Running', this.stopList), button('stop-download', 'Stop download', stop), stopStatus),
-      el('div', { class: 'row' }, button('frame-back', 'Single frame back', () => runCall(client, frameStatus, 'SingleFramePlayBack', {},
-        (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']))), frameStatus),
-      el('div', { class: 'row' }, labelled('Volume', volume), volumeStatus));
+      stopRow(client, this),
+      actionRow(client, { label: 'Single frame back', method: 'SingleFramePlayBack', name: 'frame-back',
+        describe: (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']) }),
+      volumeRow(client));
     this.listRunning();
+  }
+
+  stopped(requestID) {
+    this.running.delete(requestID);
+    this.listRunning();
+    this.stopPolling('stopped');
   }
 
   started(label) {
@@ -115,12 +134,23 @@ export class PlaybackPanel {
     if (entries.length) this.stopList.value = String(entries[entries.length - 1][0]);
   }
 
+  // The downloads ended with the session: nothing claims one is running.
+  serviceLost() {
+    this.stopPolling();
+    this.stopList.replaceChildren(el('option', { value: '' }, `downloads ${AWAY}`));
+    this.bar.value = 0;
+    this.bar.dataset.progress = 'unknown';
+    this.percent.textContent = '';
+    show(this.progressStatus, null, `progress ${AWAY}`);
+    this.progressStatus.dataset.unknown = '';
+  }
+
   // A new session numbers its downloads from 1 again.
-  reset() {
+  serviceBack() {
     this.startedCount = 0;
     this.running.clear();
     this.listRunning();
-    this.stopPolling();
+    this.setProgress(0);
   }
 
   setProgress(value) {

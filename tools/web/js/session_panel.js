@@ -3,6 +3,7 @@
 // after the service comes back, the session is opened again and the device
 // logged in again with what the person typed.
 import { el, labelled, numberInput, panel, runCall, show, statusLine, textInput } from './ui.js';
+import { AWAY } from './service_presence.js';
 
 const LOGIN_RESULTS = {
   0: [true, 'logged in'],
@@ -10,6 +11,9 @@ const LOGIN_RESULTS = {
   [-2]: [false, 'login refused: unknown user'],
   [-3]: [false, 'login refused: no device address or port'],
 };
+
+// The address the service's simulated device answers on.
+const SIMULATED_DEVICE = '192.168.1.108';
 
 const ADDRESS = /^(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)$|^[a-z0-9](?:[a-z0-9.-]*[a-z0-9])?$/i;
 
@@ -31,7 +35,7 @@ export class SessionPanel {
     this.published = new Set();
     this.inputs = {
       pageType: el('select', { name: 'pageType' }, el('option', { value: 'web3.0' }, 'web3.0'), el('option', { value: 'web2.0' }, 'web2.0')),
-      ip: textInput('ip', '192.168.1.108', { autocomplete: 'off' }),
+      ip: textInput('ip', SIMULATED_DEVICE, { autocomplete: 'off', 'aria-describedby': 'device-address-note' }),
       port: numberInput('port', 37777, { min: 1, max: 65535 }),
       username: textInput('username', 'admin', { autocomplete: 'username' }),
       password: el('input', { type: 'password', name: 'password', value: 'admin', autocomplete: 'current-password' }),
@@ -40,12 +44,6 @@ export class SessionPanel {
     this.loginStatus = statusLine('LoginDeviceEx');
     this.logoutStatus = statusLine('host.logout');
     this.badge = el('span', { class: 'badge', 'data-logged-in': 'false' }, 'logged out');
-    client.on('close', () => {
-      this.opened = false;
-      this.badge.textContent = 'unknown: the service is away';
-      this.badge.dataset.loggedIn = 'false';
-      this.badge.classList.remove('on');
-    });
     const loginForm = el('form', {
       'aria-label': 'Device login',
       onsubmit: (event) => {
@@ -54,6 +52,7 @@ export class SessionPanel {
       },
     },
     labelled('Device address', this.inputs.ip),
+    el('small', { class: 'note', id: 'device-address-note' }, `${SIMULATED_DEVICE} is the simulated device's address`),
     labelled('Port', this.inputs.port),
     labelled('User', this.inputs.username),
     labelled('Password', this.inputs.password),
@@ -119,8 +118,27 @@ export class SessionPanel {
 
   update(state) {
     this.loggedIn = Boolean(state.loggedIn);
-    this.badge.textContent = state.loggedIn ? 'logged in' : 'logged out';
-    this.badge.dataset.loggedIn = String(Boolean(state.loggedIn));
-    this.badge.classList.toggle('on', Boolean(state.loggedIn));
+    this.showBadge(this.loggedIn ? 'true' : 'false');
+  }
+
+  // `loggedIn` is 'true', 'false' or 'unknown'.
+  showBadge(loggedIn) {
+    this.badge.textContent = { true: 'logged in', false: 'logged out', unknown: AWAY }[loggedIn];
+    this.badge.dataset.loggedIn = loggedIn;
+    this.badge.classList.toggle('on', loggedIn === 'true');
+    this.badge.toggleAttribute('data-unknown', loggedIn === 'unknown');
+  }
+
+  // The session ended with the connection; whether it was logged in is
+  // kept, to log in again once the service is back.
+  serviceLost() {
+    this.opened = false;
+    this.showBadge('unknown');
+  }
+
+  async serviceBack() {
+    this.showBadge('false');
+    await this.restore();
+    return this.opened ? `session opened again${this.loggedIn ? ' and logged in' : ''}` : '';
   }
 }

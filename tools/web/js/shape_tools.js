@@ -1,10 +1,11 @@
 // The analysis capabilities beyond drawing: sub-shapes, a shape's name,
 // direction, point limits, enabling, redrawing and its adjust box, the
 // selected shape, and the container's tip.  Each acts on the shape picked
-// in the analysis panel's list.
+// in the analysis panel's list; `paint(number)` gives a new sub-shape the
+// colour the panel's picker shows.
 import { methodForm, show, yesNo } from './ui.js';
 
-export function shapeTools(client, { selectedShape, currentView, status }) {
+export function shapeTools(client, { selectedShape, currentView, paint, status }) {
   const onShape = (form) => methodForm(client, {
     ...form,
     check: () => (selectedShape() === null ? 'pick a shape in the list or click one on the view' : null),
@@ -15,7 +16,8 @@ export function shapeTools(client, { selectedShape, currentView, status }) {
     onShape({ label: 'Add sub-shape', method: 'AddSubVideoAnalyseShape', name: 'add-sub-shape',
       fields: [{ key: 'markedName', label: 'Sub-shape name', value: 'line' }, { key: 'data', label: 'Points (JSON)', value: '{"line": [[100, 100], [300, 300]]}' }],
       params: ({ markedName, data }) => ({ mainShapeID: selectedShape(), markedName, data, param: '' }),
-      describe: (n) => (n > 0 ? [true, `sub-shape #${n} added`] : [false, 'no sub-shape: pick a main shape and give its points as JSON']) }),
+      describe: (n) => (n > 0 ? [true, `sub-shape #${n} added`] : [false, 'no sub-shape: pick a main shape and give its points as JSON']),
+      after: (n) => n > 0 && paint(n) }),
     onShape({ label: 'Rename shape', method: 'SetVideoAnalyseShapeShowName', name: 'shape-name',
       fields: [{ key: 'name', label: 'Shown name', value: 'Entrance' }], describe: yesNo('name shown', 'the device refused the name') }),
     onShape({ label: 'Set direction', method: 'SetVideoAnalyseShapeDirection', name: 'shape-direction',

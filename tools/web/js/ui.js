@@ -97,8 +97,9 @@ function fieldInput({ key, kind = 'text', value = '', options, min, max }) {
   if (kind === 'select') {
     return el('select', { name: key }, options.map(([v, text]) => el('option', { value: String(v), selected: v === value }, text)));
   }
-  const type = kind === 'number' ? 'number' : kind === 'datetime' ? 'datetime-local' : 'text';
-  return el('input', { type, name: key, value: String(value), min, max, step: kind === 'datetime' ? '1' : undefined });
+  // A date-time is typed in one text field: one Tab stop, where a picker takes one per part.
+  if (kind === 'datetime') return el('input', { type: 'text', name: key, value, placeholder: 'YYYY-MM-DD hh:mm:ss', size: '19' });
+  return el('input', { type: kind === 'number' ? 'number' : 'text', name: key, value: String(value), min, max });
 }
 
 function valueOf(input) {
@@ -109,12 +110,15 @@ function valueOf(input) {
 }
 
 // A button with its own status line; `params` is read when clicked.
-export function actionRow(client, { label, method, params = () => ({}), describe, name, after }) {
+// `check()` returns a reason to refuse before calling, or nothing.
+export function actionRow(client, { label, method, params = () => ({}), check, describe, name, after }) {
   const status = statusLine(name || method);
   const button = el('button', {
     type: 'button',
     'data-action': name || method,
     onclick: async () => {
+      const problem = check ? check() : null;
+      if (problem) return show(status, false, problem);
       const result = await runCall(client, status, method, params(), describe);
       if (after && result !== undefined) after(result);
     },

@@ -1,34 +1,14 @@
 // The view area, drawn from the pushed view state: the windows of the
 // split, the current view, each window's player, full screen, the analysis
-// shapes, the clip region and the image overlay.  It also turns mouse
-// drags on the current view into drawn figures for the analysis panel.
+// shapes, the clip region and the image overlay.  Mouse drawing on the
+// current view is the ShapeDrawing's; this draws its draft.
 import { el } from './ui.js';
 import { FRAME } from './modes.js';
-import { clipRectangle, figuresOf, rgb } from './geometry.js';
+import { clipRectangle, figuresOf, rgb, shapeName } from './geometry.js';
 import { display } from './display_settings.js';
 import { clockText, drawTestPicture } from './test_picture.js';
-
-const SVG = 'http://www.w3.org/2000/svg';
-
-function svg(tag, attributes = {}) {
-  const node = document.createElementNS(SVG, tag);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
-  return node;
-}
-
-const pointsText = (points) => points.map(([x, y]) => `${x},${y}`).join(' ');
-
-function figureNode({ kind, points }, attributes) {
-  if (kind === 'line') {
-    const [[x1, y1], [x2, y2]] = points;
-    return svg('line', { x1, y1, x2, y2, ...attributes });
-  }
-  if (kind === 'polygon') return svg('polygon', { points: pointsText(points), ...attributes });
-  const [[x1, y1], [x2, y2]] = points;
-  return svg('rect', {
-    x: Math.min(x1, x2), y: Math.min(y1, y2), width: Math.abs(x2 - x1), height: Math.abs(y2 - y1), ...attributes,
-  });
-}
+import { ShapeDrawing } from './shape_drawing.js';
+import { figureNode, svg } from './svg_nodes.js';
 
 export class ViewRenderer {
   // `onSelect(view)` when a window is clicked; `onDrawn(tool, points)` when
@@ -41,8 +21,16 @@ export class ViewRenderer {
     this.onDrawn = onDrawn;
     this.onLeaveFullscreen = onLeaveFullscreen;
     this.state = null;
-    this.tool = null;
-    this.draft = null;
+    this.away = false;
+    // The control that had the focus before full screen, given it back after.
+    this.opener = null;
+    this.draftLayer = null;
+    this.drawingTool = new ShapeDrawing({
+      onSelect: (view) => this.onSelect(view),
+      onShape: (number) => this.onShape(number),
+      onDrawn: (tool, points) => this.onDrawn(tool, points),
+      onDraft: () => this.renderDraft(),
+    });
     this.hint = el('p', { class: 'hint', 'data-hint': '' });
     this.grid = el('div', { class: 'grid', 'data-view-grid': '' });
     this.banner = el('div', { class: 'fullscreen-banner' }, 'Full screen',
@@ -50,8 +38,8 @@ export class ViewRenderer {
     root.append(this.banner, this.grid, this.hint);
     document.addEventListener('keydown', (event) => {
       if (event.key !== 'Escape') return;
-      if (this.draft) this.cancelDraft();
-      else if (this.state && this.state.fullscreen) this.onLeaveFullscreen();
+      if (this.drawingTool.cancel()) return;
+      if (this.state && this.state.fullscreen) this.onLeaveFullscreen();
     });
     // The pictures' clocks run.
     setInterval(() => this.drawPictures(), 1000);
@@ -60,8 +48,8 @@ export class ViewRenderer {
 
   // null, 'line', 'rect', 'polygon' or 'clip'.
   setTool(tool) {
-    this.tool = tool;
-    this.cancelDraft();
+    this.drawingTool.setTool(tool);
+    this.hint.textContent = this.hintText();
   }
 
   update(state) {
@@ -69,25 +57,60 @@ export class ViewRenderer {
     this.render();
   }
 
-  cancelDraft() {
-    this.draft = null;
+  serviceLost() {
+    this.away = true;
+    this.render();
+  }
+
+  // The old state is gone with the session; the new one arrives whole.
+  serviceBack() {
+    this.away = false;
+    this.state = null;
     this.render();
   }
 
   render() {
     const state = this.state;
-    this.root.classList.toggle('fullscreen', Boolean(state && state.fullscreen));
+    const fullscreen = Boolean(state && state.fullscreen);
+    const entering = fullscreen && !this.root.classList.contains('fullscreen');
+    const leaving = !fullscreen && this.root.classList.contains('fullscreen');
+    this.root.classList.toggle('fullscreen', fullscreen);
+    if (entering) this.opener = document.activeElement;
     this.hint.textContent = this.hintText();
+    // A view that had the focus keeps it across the redraw; focus elsewhere
+    // on the page is left where it is.
+    const focused = this.grid.contains(document.activeElement) ? document.activeElement.dataset.view : undefined;
     this.grid.replaceChildren();
+    this.draftLayer = null;
     if (!state) {
       this.grid.style.gridTemplateColumns = '1fr';
       this.grid.append(el('div', { class: 'window empty' }, el('span', { class: 'placeholder' }, 'Open a session to see the views')));
+      if (leaving) this.isolate(false);
       return;
     }
     const columns = Math.max(1, Math.round(Math.sqrt(state.split)));
     this.grid.style.gridTemplateColumns = `repeat(${columns}, 1fr)`;
     for (let view = 0; view < state.split; ++view) this.grid.append(this.windowNode(view));
+    if (focused !== undefined) (this.grid.querySelector(`[data-view="${focused}"]`) || this.grid.firstElementChild).focus();
+    if (entering || leaving) this.isolate(entering);
     this.drawPictures();
+  }
+
+  // In full screen the rest of the page, hidden under it, takes no focus:
+  // the focus moves to the current view, and back to the control that
+  // opened full screen on leaving it.
+  isolate(on) {
+    for (let node = this.root; node.parentElement && node !== document.body; node = node.parentElement) {
+      for (const sibling of node.parentElement.children) if (sibling !== node) sibling.inert = on;
+    }
+    if (on) {
+      (this.grid.querySelector('.window.current') || this.banner.querySelector('button')).focus();
+      return;
+    }
+    const back = this.opener && this.opener.isConnected && this.opener !== document.body ? this.opener
+      : document.querySelector('[data-action="fullscreen"]');
+    this.opener = null;
+    if (back) back.focus();
   }
 
   drawPictures() {
@@ -106,14 +129,16 @@ export class ViewRenderer {
       polygon: 'Click points on the current view; double-click to finish, Esc to cancel.',
       clip: 'Drag on the current view to mark the clip region.',
     };
-    return this.tool ? tips[this.tool] : 'Click a window to make it the current view.';
+    const { tool } = this.drawingTool;
+    return tool ? tips[tool] : 'Click a window to make it the current view.';
   }
 
   windowNode(view) {
     const state = this.state;
-    const player = state.players ? state.players[String(view)] : undefined;
+    // While the service is away, what plays on a view is not known.
+    const player = state.players && !this.away ? state.players[String(view)] : undefined;
     const current = view === state.currentView;
-    const label = player ? `▶ playing · player ${player}` : 'no video';
+    const label = this.away ? 'state unknown' : player ? `▶ playing · player ${player}` : 'no video';
     const recording = display.recordingView === view && player;
     const talking = display.talk && current;
     const node = el('div', {
@@ -123,12 +148,11 @@ export class ViewRenderer {
       tabindex: '0',
       role: 'button',
       'aria-pressed': String(current),
-      'aria-label': `View ${view + 1}: ${player ? `playing channel ${display.channels[view] ?? '?'}` : 'no video'}` +
+      'aria-label': `View ${view + 1}: ${player ? `playing channel ${display.channels[view] ?? '?'}` : label}` +
         `${recording ? ', recording' : ''}${current ? ', current view' : ''}`,
       onkeydown: (event) => {
         if (event.key !== 'Enter' && event.key !== ' ') return;
         event.preventDefault();
-        this.focusAfter = view;
         this.onSelect(view);
       },
     }, el('div', { class: 'window-label' }, el('b', {}, `View ${view + 1}`), ' ', el('span', { class: 'player-state' }, label),
@@ -139,10 +163,12 @@ export class ViewRenderer {
     this.drawOverlay(drawing, view);
     this.drawAnalysis(drawing, view);
     this.drawClip(drawing, view);
-    if (current) this.drawDraft(drawing);
     node.append(drawing);
-    this.wireMouse(node, drawing, view);
-    if (this.focusAfter === view) requestAnimationFrame(() => node.focus());
+    if (current) {
+      this.draftLayer = drawing;
+      this.renderDraft();
+    }
+    this.drawingTool.attach(node, drawing, view, current);
     return node;
   }
 
@@ -173,7 +199,7 @@ export class ViewRenderer {
         const [x, y] = figures[0].points[0];
         // Below the view's own label in the top left corner.
         const label = svg('text', { x: x + 4, y: Math.max(64, y - 6) });
-        label.textContent = `#${number} ${shape.markedName}`;
+        label.textContent = `#${number} ${shapeName(shape)}`;
         group.append(label);
       }
       drawing.append(group);
@@ -186,73 +212,11 @@ export class ViewRenderer {
     drawing.append(svg('rect', { class: 'clip', 'data-clip': '', ...rect }));
   }
 
-  drawDraft(drawing) {
-    if (!this.draft) return;
-    const { tool, points } = this.draft;
-    const kind = tool === 'polygon' ? (points.length > 2 ? 'polygon' : 'line') : tool === 'line' ? 'line' : 'rect';
-    if (points.length < 2) return;
-    const node = kind === 'polygon' ? svg('polyline', { points: pointsText(points) }) : figureNode({ kind, points }, {});
-    node.setAttribute('class', `draft${tool === 'clip' ? ' clip' : ''}`);
-    drawing.append(node);
-  }
-
-  // Mouse position in frame pixels.
-  static framePoint(drawing, event) {
-    const box = drawing.getBoundingClientRect();
-    const x = Math.round(((event.clientX - box.left) / box.width) * FRAME.width);
-    const y = Math.round(((event.clientY - box.top) / box.height) * FRAME.height);
-    return [Math.min(Math.max(x, 0), FRAME.width), Math.min(Math.max(y, 0), FRAME.height)];
-  }
-
-  wireMouse(node, drawing, view) {
-    const current = view === this.state.currentView;
-    node.addEventListener('mousedown', (event) => {
-      if (!current) {
-        this.onSelect(view);
-        return;
-      }
-      if (!this.tool) {
-        const shape = event.target.closest && event.target.closest('[data-shape]');
-        if (shape) this.onShape(Number(shape.dataset.shape));
-        return;
-      }
-      event.preventDefault();
-      const point = ViewRenderer.framePoint(drawing, event);
-      if (this.tool === 'polygon') {
-        if (!this.draft) this.draft = { tool: 'polygon', points: [point, point] };
-        else this.draft.points.push(point);
-      } else {
-        this.draft = { tool: this.tool, points: [point, point], dragging: true };
-      }
-      this.renderDraft(drawing);
-    });
-    if (!current) return;
-    node.addEventListener('mousemove', (event) => {
-      if (!this.draft) return;
-      this.draft.points[this.draft.points.length - 1] = ViewRenderer.framePoint(drawing, event);
-      this.renderDraft(drawing);
-    });
-    node.addEventListener('mouseup', (event) => {
-      if (!this.draft || !this.draft.dragging) return;
-      const { tool, points } = this.draft;
-      points[1] = ViewRenderer.framePoint(drawing, event);
-      this.draft = null;
-      this.render();
-      if (points[0][0] !== points[1][0] || points[0][1] !== points[1][1]) this.onDrawn(tool, points);
-    });
-    node.addEventListener('dblclick', () => {
-      if (!this.draft || this.draft.tool !== 'polygon') return;
-      // The double click added the last point twice, and the moving point once more.
-      const points = this.draft.points.filter((p, i, all) => i === 0 || p[0] !== all[i - 1][0] || p[1] !== all[i - 1][1]);
-      this.draft = null;
-      this.render();
-      if (points.length >= 3) this.onDrawn('polygon', points);
-    });
-  }
-
-  // Redraws only the draft while the mouse moves, keeping the listeners.
-  renderDraft(drawing) {
-    for (const old of drawing.querySelectorAll('.draft')) old.remove();
-    this.drawDraft(drawing);
+  // Redraws only the draft, keeping the windows and their listeners.
+  renderDraft() {
+    if (!this.draftLayer) return;
+    for (const old of this.draftLayer.querySelectorAll('.draft')) old.remove();
+    const draft = this.drawingTool.draftNode();
+    if (draft) this.draftLayer.append(draft);
   }
 }
