@@ -85,7 +85,7 @@ export class LivePanel {
     const splitStatus = statusLine('SetVideoWndNum');
     this.splitButtons = SPLITS.map((num) => el('button', {
       type: 'button', 'data-action': `split-${num}`, 'data-split': String(num), 'aria-pressed': String(num === 1),
-      'aria-label': num === 1 ? 'One view' : `Split into ${num}`,
+      'aria-label': num === 1 ? '1 view, no split' : `Split into ${num}`,
       onclick: () => runCall(client, splitStatus, 'SetVideoWndNum', { num },
         (ok) => (ok ? [true, `split into ${num}`] : [false, `the device refused a split into ${num}`])),
     }, String(num)));
@@ -105,7 +105,7 @@ export class LivePanel {
     });
 
     const snapStatus = statusLine('snapshot');
-    this.thumbnails = el('div', { class: 'thumbnails', 'data-thumbnails': '', 'aria-label': 'Snapshots' });
+    this.thumbnails = el('div', { class: 'thumbnails', 'data-thumbnails': '', role: 'group', 'aria-label': 'Snapshots' });
     const snapshot = async () => {
       const problem = needVideo();
       if (problem) return show(snapStatus, false, problem);
