@@ -193,6 +193,10 @@ export const everyCapability = step('every capability through its own control', 
     await t.expectAnswered(name);
   }
   await t.expectEvent('FileDialogInfo');
+  // Paths are shown from the data folder; where it lies stays on the host.
+  const text = await t.page.locator('body').innerText();
+  const at = text.indexOf(t.work);
+  if (at >= 0) throw new Error(`the page shows the host's path: "${text.slice(Math.max(0, at - 60), at + 80)}"`);
 });
 
 const CONTROL_ROLES = new Set(['button', 'textbox', 'combobox', 'checkbox', 'slider', 'spinbutton', 'listbox',
