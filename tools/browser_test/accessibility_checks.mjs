@@ -43,3 +43,13 @@ export async function expectAccessible(t, state) {
 export const fresh = step('axe: the fresh page', (t) => expectAccessible(t, 'fresh'));
 export const liveOnFourViews = step('axe: logged in, live video on a 4-view split', (t) => expectAccessible(t, 'live on 4 views'));
 export const shapesDrawn = step('axe: shapes drawn', (t) => expectAccessible(t, 'shapes drawn'));
+
+// On a page just opened, the first Tab stop is the skip link, and following
+// it puts the keyboard at the views, past every control before them.
+export const skipLink = step('the first Tab stop skips to the views', async (t) => {
+  await t.page.keyboard.press('Tab');
+  const first = await t.page.evaluate(() => document.activeElement.textContent);
+  if (first !== 'Skip to the views') throw new Error(`the first Tab stop is "${first}"`);
+  await t.page.keyboard.press('Enter');
+  await t.expectPage(() => document.activeElement.id === 'view-panel', 'the skip link did not move the focus to the views');
+});

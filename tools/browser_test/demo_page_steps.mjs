@@ -40,7 +40,7 @@ export const browserOpens = step('the browser opens', async (t) => {
 
 export const foreignPageRefused = step('a page from another origin is refused', async (t) => {
   const foreignPort = await freePort();
-  t.foreign = await startForeignPage(foreignPort, t.port);
+  t.servers.push(await startForeignPage(foreignPort, t.port));
   const other = await t.context.newPage();
   await other.goto(`http://127.0.0.1:${foreignPort}/`);
   await other.waitForFunction(() => document.title !== 'pending', null, { timeout: STEP_MS });

@@ -3,7 +3,7 @@
 // (demo_page_steps.mjs), and checks the event log and the view area after
 // each one.  Also checks that a page from another origin cannot open the
 // WebSocket.  Every wait is bounded; a failure names the step.
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -50,7 +50,7 @@ async function testContext() {
     }),
     context: null,
     page: null,
-    foreign: null,
+    servers: [],
     pageErrors: [],
     shoot: (name) => t.page.screenshot({ path: path.join(path.dirname(screenshot), `${name}.png`), fullPage: true }),
     afterStep() {
@@ -61,12 +61,6 @@ async function testContext() {
       const failed = screenshot.replace(/\.png$/, '-failed.png');
       await t.page.screenshot({ path: failed, fullPage: true });
       console.error(`screenshot of the failure: ${failed}`);
-    },
-    async close() {
-      if (t.context) await t.context.close().catch(() => {});
-      if (t.foreign) t.foreign.close();
-      await t.launcher.stop();
-      rmSync(work, { recursive: true, force: true });
     },
   };
   return t;
@@ -79,6 +73,7 @@ async function main() {
     steps.foreignPageRefused,
     steps.pageConnects,
     axe.fresh,
+    axe.skipLink,
     steps.enterLogsIn,
     steps.liveVideo,
     steps.splitAndPickByKeyboard,

@@ -2,6 +2,7 @@
 // project's own package.json, Debian's chromium, the launcher as a child
 // process, and the runner that takes a test through its named steps.
 import { spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer as createNetServer } from 'node:net';
 import path from 'node:path';
@@ -85,11 +86,20 @@ export async function openBrowser(profile, { args = [], ...options } = {}) {
 // which gets the test's context object.
 export const step = (name, body) => ({ name, body });
 
+// Closes what a test opened, as its context `t` holds it: the browser
+// (t.context), local servers (t.servers), the launcher and the work folder.
+async function closeTest(t) {
+  if (t.context) await t.context.close().catch(() => {});
+  for (const server of t.servers) server.close();
+  await t.launcher.stop();
+  rmSync(t.work, { recursive: true, force: true });
+}
+
 // Runs `steps` in order over the context `t`, each logged as "ok - name";
 // the first that throws ends the run and is named.  `t.afterStep()` may
 // throw to fail the step it follows; `t.onFailure()` saves what helps to see
-// why; `t.close()` always runs.  The whole run is bounded by `totalMs`.
-// Gives true when every step passed.
+// why; what the test opened is closed in the end.  The whole run is bounded
+// by `totalMs`.  Gives true when every step passed.
 export async function runSteps(t, steps, totalMs) {
   let current = 'start';
   const timer = setTimeout(() => {
@@ -111,6 +121,6 @@ export async function runSteps(t, steps, totalMs) {
     return false;
   } finally {
     clearTimeout(timer);
-    await t.close();
+    await closeTest(t);
   }
 }

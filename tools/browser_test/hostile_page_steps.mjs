@@ -49,7 +49,7 @@ export const serviceStarts = step('the launcher starts the service', async (t) =
 });
 
 export const browserOpens = step('the probe server and the browser start', async (t) => {
-  t.probeServer = await startProbeServer(t.probePort);
+  t.servers.push(await startProbeServer(t.probePort));
   t.context = await openBrowser(path.join(t.work, 'profile'), { args: [`--host-resolver-rules=MAP ${REBIND} 127.0.0.1`] });
   t.page = t.context.pages()[0] || (await t.context.newPage());
 });

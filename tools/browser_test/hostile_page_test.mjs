@@ -4,7 +4,7 @@
 // to load its own page (hostile_page_steps.mjs).  Every attempt must be
 // refused; the service's own page opening its socket shows that the test
 // can see an opened socket.
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -23,19 +23,13 @@ async function testContext() {
     port,
     probePort: await freePort(),
     launcher: new Launcher([launcherPath], port, { XDG_RUNTIME_DIR: path.join(work, 'run'), FERROWYN_DATA_DIR: path.join(work, 'data') }),
-    probeServer: null,
+    servers: [],
     context: null,
     page: null,
     failures: [],
     expect(what, got, wanted) {
       console.log(`${got === wanted ? 'ok' : 'FAILED'} - ${what}: ${got}`);
       if (got !== wanted) t.failures.push(what);
-    },
-    async close() {
-      if (t.context) await t.context.close().catch(() => {});
-      if (t.probeServer) t.probeServer.close();
-      await t.launcher.stop();
-      rmSync(work, { recursive: true, force: true });
     },
   };
   return t;
