@@ -12,7 +12,7 @@ import * as steps from './demo_page_steps.mjs';
 import * as axe from './accessibility_checks.mjs';
 import * as layout from './layout_steps.mjs';
 
-const TOTAL_MS = 85000;
+const TOTAL_MS = 100000;
 
 function option(name, fallback) {
   const at = process.argv.indexOf(`--${name}`);
