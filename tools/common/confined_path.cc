@@ -49,6 +49,15 @@ std::optional<fs::path> ConfinePath(const fs::path& root, const std::string& pag
   return resolved;
 }
 
+std::string PathForPage(const fs::path& root, const fs::path& path) {
+  std::error_code error;
+  const fs::path base = fs::weakly_canonical(fs::absolute(root, error), error);
+  const fs::path full = fs::weakly_canonical(fs::absolute(path, error), error);
+  const fs::path relative = full.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == "..") return full.filename().generic_string();
+  return relative.generic_string();
+}
+
 bool HasControlCharacter(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);

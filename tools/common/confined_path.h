@@ -19,6 +19,12 @@ namespace tools {
 std::optional<std::filesystem::path> ConfinePath(const std::filesystem::path& root,
                                                  const std::string& page_path);
 
+// How a page is shown `path`, a file inside `root`: relative to `root`, with
+// forward slashes, so that no page learns where the folder lies on the
+// host.  "." names `root` itself.  ConfinePath takes the text back to the
+// same file.  A path outside `root` is shown by its last part only.
+std::string PathForPage(const std::filesystem::path& root, const std::filesystem::path& path);
+
 // Whether `text` holds a control character (NUL, line ends, DEL, ...),
 // which no page path may hold: a NUL would cut the path short where it is
 // read as a C string.

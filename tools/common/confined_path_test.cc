@@ -72,6 +72,29 @@ TEST_F(ConfinePathTest, RefusesALinkThatLeadsOut) {
 }
 #endif
 
+TEST_F(ConfinePathTest, ShowsPathsToThePageFromTheRoot) {
+  struct Case {
+    fs::path path;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {root_, "."},
+      {root_ / "a.jpg", "a.jpg"},
+      {root_ / "sub" / "a.jpg", "sub/a.jpg"},
+      {root_ / "sub" / ".." / "a.jpg", "a.jpg"},
+      {root_ / "new" / "dir", "new/dir"},
+      // Never the host's folders, even for a path outside the root.
+      {root_.parent_path() / "outside.jpg", "outside.jpg"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = PathForPage(root_, c.path);
+    EXPECT_EQ(shown, c.shown) << c.path;
+    if (c.path.lexically_normal().string().rfind(root_.string(), 0) == 0) {
+      EXPECT_EQ(ConfinePath(root_, shown), fs::weakly_canonical(c.path)) << "back from " << shown;
+    }
+  }
+}
+
 TEST(LastPathPartTest, TakesTheTextAfterEitherSeparator) {
   EXPECT_EQ(LastPathPart("a/b\\c.txt"), "c.txt");
   EXPECT_EQ(LastPathPart("c.txt"), "c.txt");

@@ -102,7 +102,7 @@ bool Device::WritePicture(tools::PendingFile file) {
   if (!Charge(picture.size()) || !file.Write(picture) || !file.Commit(true)) return false;
   Json::Value args(Json::arrayValue);
   args.append(0);
-  args.append(file.path().string());
+  args.append(tools::PathForPage(options_.data_dir, file.path()));
   args.append(0);
   args.append(0);
   Signal("CatchOnePicture", args);
@@ -188,7 +188,7 @@ Json::Value Device::WriteFile(const Json::Value& p) {
 
 Json::Value Device::SelectDirectory(const Json::Value&) {
   Json::Value event(Json::objectValue);
-  event["PathName"] = options_.data_dir.string();
+  event["PathName"] = tools::PathForPage(options_.data_dir, options_.data_dir);
   Inbound("SelectedDirectory", event);
   return true;
 }
@@ -205,7 +205,7 @@ Json::Value Device::SelectOpenFile(const Json::Value& p) {
   }
   std::sort(files.begin(), files.end());
   Json::Value event(Json::objectValue);
-  event["FileName"] = files.empty() ? "" : files.front().string();
+  event["FileName"] = files.empty() ? "" : tools::PathForPage(options_.data_dir, files.front());
   event["Accepts"] = files.empty() ? "0" : "1";
   Inbound("SelectedFileInfo", event);
   return true;
@@ -215,7 +215,7 @@ Json::Value Device::SelectSaveFile(const Json::Value& p) {
   const std::string name = Text(p, "defaultName");
   std::optional<fs::path> path = PagePath(name.empty() ? "untitled" : name, "");
   Json::Value event(Json::objectValue);
-  event["FileName"] = path ? path->string() : "";
+  event["FileName"] = path ? tools::PathForPage(options_.data_dir, *path) : "";
   event["Accepts"] = path ? "1" : "0";
   Inbound("SelectedFileInfo", event);
   return true;
@@ -225,9 +225,7 @@ Json::Value Device::GetStoragePath(const Json::Value& p) {
   const int type = Int(p, "type");
   if (auto stored = storage_paths_.find(type); stored != storage_paths_.end())
     return stored->second;
-  const std::string folder =
-      type >= 0 && type < 3 ? kFolders[type] : "storage-" + std::to_string(type);
-  return (options_.data_dir / folder).string();
+  return type >= 0 && type < 3 ? kFolders[type] : "storage-" + std::to_string(type);
 }
 
 Json::Value Device::SetStoragePath(const Json::Value& p) {
@@ -236,7 +234,7 @@ Json::Value Device::SetStoragePath(const Json::Value& p) {
   const int type = Int(p, "type");
   if (storage_paths_.size() >= kMaxStoragePaths && storage_paths_.count(type) == 0) return false;
   if (!tools::MakeFoldersBeneath(options_.data_dir, *path)) return false;
-  storage_paths_[type] = path->string();
+  storage_paths_[type] = tools::PathForPage(options_.data_dir, *path);
   return true;
 }
 

@@ -210,7 +210,9 @@ TEST_F(DeviceTest, PicturesAndFilesStayInsideTheDataDirectory) {
   EXPECT_EQ(NoticeNames(), std::vector<std::string>{"CatchOnePicture"});
   EXPECT_TRUE(Call("CrabOnePicture", Params({{"format", 0}, {"path", ""}})).asBool());
   EXPECT_TRUE(fs::exists(dir_ / "pictures" / "picture-1.bmp"));
-  device_->TakeNotices();
+  const auto caught = device_->TakeNotices();
+  ASSERT_EQ(caught.size(), 1u);
+  EXPECT_EQ(caught[0].args[1].asString(), "pictures/picture-1.bmp") << "named from the data folder";
 
   const Json::Value refused[][2] = {
       {"CrabOnePicture", Params({{"path", "../evil.jpg"}})},
@@ -258,10 +260,11 @@ TEST_F(DeviceTest, DialogsAnswerWithTheirEvents) {
   EXPECT_TRUE(Call("SelectDirectory").asBool());
   const auto notices = device_->TakeNotices();
   ASSERT_EQ(notices.size(), 3u);
-  EXPECT_EQ(notices[0].args["FileName"].asString(), (dir_ / "b.json").string());
-  EXPECT_EQ(notices[1].args["FileName"].asString(), (dir_ / "out.json").string());
+  // Paths from the data folder: the page never learns where it lies.
+  EXPECT_EQ(notices[0].args["FileName"].asString(), "b.json");
+  EXPECT_EQ(notices[1].args["FileName"].asString(), "out.json");
   EXPECT_EQ(notices[2].name, "SelectedDirectory");
-  EXPECT_EQ(notices[2].args["PathName"].asString(), dir_.string());
+  EXPECT_EQ(notices[2].args["PathName"].asString(), ".");
 }
 
 TEST_F(DeviceTest, DisplayModesReportOnlyAChangeOfMode) {
@@ -431,14 +434,16 @@ TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
   EXPECT_NE(Call("CreateMainVideoAnalyseShape", shape).asString(), "0")
       << "a deleted shape made room";
 
-  // Storage paths by type.
+  // Storage paths by type, shown from the data folder.
+  EXPECT_EQ(Call("GetStoragePath", Params({{"type", 1}})).asString(), "recordings");
   for (std::size_t type = 0; type < kMaxStoragePaths; ++type) {
     ASSERT_TRUE(
         Call("SetStoragePath", Params({{"type", static_cast<int>(type)}, {"path", "p"}})).asBool());
   }
   EXPECT_FALSE(Call("SetStoragePath", Params({{"type", 999}, {"path", "p"}})).asBool());
-  EXPECT_TRUE(Call("SetStoragePath", Params({{"type", 0}, {"path", "q"}})).asBool())
+  EXPECT_TRUE(Call("SetStoragePath", Params({{"type", 0}, {"path", "q/r"}})).asBool())
       << "a kept type can change";
+  EXPECT_EQ(Call("GetStoragePath", Params({{"type", 0}})).asString(), "q/r");
 }
 
 // A kept value is bounded by what it costs once parsed, not only by its

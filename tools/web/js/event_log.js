@@ -10,7 +10,7 @@ const timeNode = () => el('span', { class: 'time' }, new Date().toTimeString().s
 
 export class EventLog {
   constructor() {
-    this.list = el('ol', { class: 'events', 'data-event-log': '', reversed: true, 'aria-label': 'Page events, newest first' });
+    this.list = el('ol', { class: 'events', 'data-event-log': '', reversed: true, tabindex: '0', 'aria-label': 'Page events, newest first' });
     this.count = 0;
     this.element = panel('Events',
       el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'clear-events', 'aria-label': 'Clear the event log', onclick: () => this.list.replaceChildren() }, 'Clear')),

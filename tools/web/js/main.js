@@ -73,11 +73,13 @@ client.on('viewState', (next) => {
 });
 
 document.querySelector('header').append(monitor.element);
-document.querySelector('#controls').append(session.element, live.element, liveToolsPanel(client, {
+// The live tools are used rarely: folded, they keep the Tab stops before
+// the views few.
+const liveTools = el('details', { class: 'panel more' }, el('summary', {}, 'More live tools'), liveToolsPanel(client, {
   currentPlayer: () => (state && state.players ? state.players[String(state.currentView)] || 0 : 0),
 }));
-document.querySelector('#playback').append(playback.element);
-document.querySelector('#side').append(analysis.element, events.element, filesPanel(client));
+document.querySelector('#controls').append(session.element, live.element, liveTools);
+document.querySelector('#side').append(playback.element, analysis.element, events.element, filesPanel(client));
 document.querySelector('#view-panel').append(settingsLine, el('div', { class: 'row' }, viewStatus, live.leaveStatus));
 document.querySelector('#console').append(callConsole.element);
 showSettings();

@@ -148,14 +148,14 @@ export class ViewRenderer {
       tabindex: '0',
       role: 'button',
       'aria-pressed': String(current),
-      'aria-label': `View ${view + 1}: ${player ? `playing channel ${display.channels[view] ?? '?'}` : label}` +
-        `${recording ? ', recording' : ''}${current ? ', current view' : ''}`,
       onkeydown: (event) => {
         if (event.key !== 'Enter' && event.key !== ' ') return;
         event.preventDefault();
         this.onSelect(view);
       },
     }, el('div', { class: 'window-label' }, el('b', {}, `View ${view + 1}`), ' ', el('span', { class: 'player-state' }, label),
+      // Named by its label, as seen; the channel only for screen readers.
+      player ? el('span', { class: 'visually-hidden' }, `, channel ${display.channels[view] ?? '?'}`) : null,
       recording ? el('span', { class: 'indicator rec', 'data-indicator': 'recording' }, 'REC') : null,
       talking ? el('span', { class: 'indicator talk', 'data-indicator': 'talk' }, 'TALK') : null));
     if (player) node.append(el('canvas', { class: 'picture', 'data-picture': String(view), 'aria-hidden': 'true' }));

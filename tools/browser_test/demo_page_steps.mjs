@@ -1,0 +1,258 @@
+// The demo page test's steps, in the order a person takes them.  Each gets
+// the test's context `t`: the launcher, the browser context, the page, the
+// page helpers and `t.shoot(name)` for a screenshot.
+import { createServer } from 'node:http';
+import path from 'node:path';
+
+import { STEP_MS, freePort, openBrowser, step } from './harness.mjs';
+import { expectAccessible } from './accessibility_checks.mjs';
+import { expectFocusOn } from './focus_checks.mjs';
+import { pageHelpers } from './page_helpers.mjs';
+import { chooseDisplaySetting, expectServiceAway, expectServiceBack } from './service_loss_checks.mjs';
+
+// A page on another origin that tries to open the service's WebSocket and
+// reports what happened in its title.
+function startForeignPage(port, servicePort) {
+  const html = `<!doctype html><title>pending</title><script>
+    const socket = new WebSocket('ws://127.0.0.1:${servicePort}/plugin');
+    socket.onopen = () => { document.title = 'opened'; };
+    socket.onclose = () => { if (document.title !== 'opened') document.title = 'refused'; };
+  </script>`;
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'content-type': 'text/html' });
+    response.end(html);
+  });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+}
+
+export const serviceStarts = step('the launcher starts the service', async (t) => {
+  t.launcher.start();
+  await t.launcher.waitUntilServing();
+});
+
+export const browserOpens = step('the browser opens', async (t) => {
+  t.context = await openBrowser(path.join(t.work, 'profile'), { viewport: { width: 1500, height: 1050 }, acceptDownloads: false });
+  t.page = t.context.pages()[0] || (await t.context.newPage());
+  t.page.on('pageerror', (error) => t.pageErrors.push(error.message));
+  t.page.on('console', (message) => {
+    if (message.type() === 'error') t.pageErrors.push(message.text());
+  });
+  Object.assign(t, pageHelpers(t.page));
+});
+
+export const foreignPageRefused = step('a page from another origin is refused', async (t) => {
+  const foreignPort = await freePort();
+  t.servers.push(await startForeignPage(foreignPort, t.port));
+  const other = await t.context.newPage();
+  await other.goto(`http://127.0.0.1:${foreignPort}/`);
+  await other.waitForFunction(() => document.title !== 'pending', null, { timeout: STEP_MS });
+  const title = await other.title();
+  await other.close();
+  if (title !== 'refused') throw new Error(`the foreign page's WebSocket was ${title}`);
+});
+
+export const pageConnects = step('the page opens and connects', async (t) => {
+  await t.page.goto(`http://127.0.0.1:${t.port}/`);
+  await t.page.locator('#connection-state[data-state="connected"]').waitFor();
+});
+
+export const enterLogsIn = step('Enter in the password field logs in', async (t) => {
+  await t.page.locator('input[name="password"]').press('Enter');
+  await t.expectStatus('LoginDeviceEx', /^logged in$/);
+  await t.page.locator('[data-logged-in="true"]').waitFor();
+  const methods = await t.page.locator('[data-console-method] option').count();
+  if (methods < 20) throw new Error(`the call console lists ${methods} methods`);
+});
+
+export const liveVideo = step('connect live video', async (t) => {
+  await t.click('connect-video');
+  await t.expectStatus('connect-video', /playing/);
+  await t.expectEvent('StateChanged');
+  await t.expectShown('.window.current.playing[data-view="0"] canvas[data-picture]', 'view 1 does not draw its picture');
+});
+
+export const splitAndPickByKeyboard = step('split into 4, pick view 2 with the keyboard and start live video there', async (t) => {
+  const { page } = t;
+  await t.click('split-4');
+  await t.expectStatus('SetVideoWndNum', /split into 4/);
+  await page.locator('[data-action="split-4"][aria-pressed="true"]').waitFor();
+  await page.locator('[data-view="1"]').focus();
+  await page.keyboard.press('Enter');
+  await t.expectShown('.window.current[data-view="1"]', 'Enter on view 2 did not make it current');
+  await page.locator('[data-action="connect-video"]').press('Enter');
+  await t.expectStatus('connect-video', /playing on view 2/);
+  await expectFocusOn(page, '[data-action="connect-video"]', 'Connect live video');
+  await t.expectShown('.window.playing[data-view="1"]', 'view 2 shows no video after live video was connected');
+  if (!(await page.locator('[data-view="0"].playing').count())) throw new Error('view 1 lost its player');
+});
+
+export const snapshotAndThumbnail = step('a snapshot and its thumbnail', async (t) => {
+  await t.click('snapshot');
+  await t.expectStatus('snapshot', /picture saved/);
+  await t.expectEvent('message', 'CatchPicture');
+  await t.expectPage(() => {
+    const image = document.querySelector('[data-thumbnail]');
+    return image && image.complete && image.naturalWidth > 0;
+  }, 'the thumbnail did not load');
+});
+
+export const recordIndicator = step('record on shows the indicator', async (t) => {
+  await t.click('record-on');
+  await t.expectStatus('record', /record on/);
+  await t.page.locator('.window[data-view="1"] [data-indicator="recording"]').waitFor();
+  await t.click('record-off');
+  await t.expectStatus('record', /record off/);
+});
+
+export const downloadByTime = step('download by time to 100 %', async (t) => {
+  await t.click('download-time');
+  await t.expectStatus('download-time', /download started/);
+  await t.page.locator('progress[data-progress="100"]').waitFor({ timeout: STEP_MS })
+    .catch(async () => {
+      const now = await t.page.locator('progress').getAttribute('data-progress');
+      throw new Error(`the progress bar stopped at ${now}`);
+    });
+  await t.expectStatus('GetPlaybackMsg', /download finished/);
+});
+
+export const endBeforeBeginRefused = step('an end before the begin is refused before any call', async (t) => {
+  const end = t.page.locator('[data-panel="Playback"] input[name="endTime"]');
+  const before = await end.inputValue();
+  await end.fill(before.replace(/[T ]08:05/, ' 07:05'));
+  await t.click('download-time');
+  await t.page.waitForFunction(() => /end must come after/.test(document.querySelector('[data-status="download-time"]').textContent));
+  await end.fill(before);
+});
+
+export const stopRunningDownload = step('stop a running download from the list', async (t) => {
+  await t.click('download-file');
+  await t.expectStatus('download-file', /download started/);
+  const offered = await t.page.locator('[data-running-downloads] option').first().textContent();
+  if (!/by file/.test(offered)) throw new Error(`Stop download offers "${offered}"`);
+  await t.click('stop-download');
+  await t.expectStatus('stop-download', /stopped/);
+});
+
+export const drawRectangle = step('draw a rectangle shape', async (t) => {
+  const { page } = t;
+  await t.click('analysis-on');
+  await t.expectStatus('EnableVideoAnalyseModule', /enabled/);
+  await page.locator('[data-tool="rect"]').click();
+  await t.drag([0.2, 0.25], [0.6, 0.7]);
+  await t.expectStatus('CreateMainVideoAnalyseShape', /shape #\d+ created/);
+  await t.expectEvent('VideoAnalyzeConfig');
+  await t.expectShown('.window.current [data-shape-type="Rect"] rect', 'the current view does not draw the rectangle');
+  await page.locator('[data-action="read-back"]').click();
+  await t.expectStatus('shape', /configuration read/);
+  const config = JSON.parse(await page.locator('[data-config]').textContent());
+  if (!Array.isArray(config.Rect)) throw new Error(`the read-back has no "Rect": ${JSON.stringify(config)}`);
+});
+
+export const drawPolygon = step('a polygon drawn with the mouse becomes a shape', async (t) => {
+  await t.page.locator('[data-tool="polygon"]').click();
+  await t.clickAt([0.7, 0.2]);
+  await t.clickAt([0.9, 0.3]);
+  await t.clickAt([0.8, 0.5]);
+  await t.clickAt([0.8, 0.5], { clickCount: 2 });
+  await t.expectStatus('CreateMainVideoAnalyseShape', /shape #\d+ created/);
+  await t.expectShown('.window.current [data-shape-type="Polygon"] polygon', 'the polygon did not become a shape');
+});
+
+export const selectShapeByClick = step('a shape is selected by clicking it', async (t) => {
+  const { page } = t;
+  await page.locator('[data-tool="none"]').click();
+  const edge = page.locator('.window.current [data-shape-type="Rect"] rect');
+  const box = await edge.boundingBox();
+  await page.mouse.click(box.x + 2, box.y + box.height / 2);
+  await t.expectStatus('shape', /shape #\d+ selected/);
+  await page.locator('.window.current .shape.selected').waitFor();
+});
+
+export const clipRegion = step('drag a clip region and clear it', async (t) => {
+  const { page } = t;
+  await page.locator('[data-tool="clip"]').click();
+  await t.drag([0.55, 0.1], [0.9, 0.45]);
+  await t.expectStatus('RegionClip', /clip region set/);
+  await t.expectShown('.window.current [data-clip]', 'the current view does not draw the clip region');
+  await page.locator('[data-tool="none"]').click();
+  await t.shoot('shapes-and-clip');
+  await t.click('clear-clip');
+  await t.expectStatus('RegionClip', /cleared/);
+  await t.expectPage(() => !document.querySelector('[data-clip]'), 'the clip region is still drawn');
+});
+
+// Every capability's own control, by its data-action.
+const CAPABILITY_FORMS = ['window-tool', 'talk-format', 'catch-picture', 'played-time', 'func-support', 'jpeg-join',
+  'lens-info', 'crowd-map', 'rule-state', 'face-pictures', 'mouse-draw', 'CreateAIHeatMap', 'CreateAiHeatMap',
+  'set-filter', 'set-filename', 'ShowOpen', 'ShowSave', 'ShowFileBrowse', 'write-file', 'get-config-path',
+  'set-config-path', 'config-export', 'config-import', 'translate', 'set-config',
+  'add-sub-shape', 'shape-name', 'shape-direction', 'shape-points', 'shape-enable', 'shape-redraw',
+  'shape-adjust-box', 'shape-current', 'selected-shape', 'container-tip', 'download-file-ex'];
+
+export const everyCapability = step('every capability through its own control', async (t) => {
+  await t.page.locator('details').evaluateAll((nodes) => nodes.forEach((node) => { node.open = true; }));
+  for (const name of CAPABILITY_FORMS) {
+    await t.click(name);
+    await t.expectAnswered(name);
+  }
+  await t.expectEvent('FileDialogInfo');
+  // Paths are shown from the data folder; where it lies stays on the host.
+  const text = await t.page.locator('body').innerText();
+  const at = text.indexOf(t.work);
+  if (at >= 0) throw new Error(`the page shows the host's path: "${text.slice(Math.max(0, at - 60), at + 80)}"`);
+});
+
+const CONTROL_ROLES = new Set(['button', 'textbox', 'combobox', 'checkbox', 'slider', 'spinbutton', 'listbox',
+  'progressbar', 'link', 'radio', 'ListBox', 'image']);
+
+export const everyControlNamed = step('the accessibility tree names every control', async (t) => {
+  const cdp = await t.context.newCDPSession(t.page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const unnamed = nodes.filter((node) => !node.ignored && CONTROL_ROLES.has(node.role?.value) && !(node.name?.value || '').trim())
+    .map((node) => node.role.value);
+  if (unnamed.length) throw new Error(`controls without a name: ${unnamed.join(', ')}`);
+  const named = nodes.filter((node) => !node.ignored).map((node) => node.name?.value);
+  for (const name of ['Record on', 'Split into 4', 'Download progress', 'Shape colour', 'Method to call']) {
+    if (!named.includes(name)) throw new Error(`no control is named "${name}"`);
+  }
+  await cdp.detach();
+});
+
+export const fullScreenAndEsc = step('full screen and Esc', async (t) => {
+  await t.click('fullscreen');
+  await t.page.locator('#view-area.fullscreen').waitFor();
+  await expectFocusOn(t.page, '#view-area .window.current', 'the current view in full screen');
+  await t.shoot('fullscreen');
+  await t.page.keyboard.press('Escape');
+  await t.expectPage(() => !document.querySelector('#view-area.fullscreen'), 'Esc did not leave full screen');
+  await expectFocusOn(t.page, '[data-action="fullscreen"]', 'the Full screen button');
+});
+
+export const serviceStopsAndReturns = step('the service stops and comes back on the same port; the page recovers', async (t) => {
+  const { page } = t;
+  await chooseDisplaySetting(page);
+  await t.launcher.stop();
+  await t.expectPage(() => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),
+    'the page does not show the service as stopped');
+  const said = await page.locator('#connection-state').textContent();
+  if (!/stopped/.test(said)) throw new Error(`the connection state reads "${said}"`);
+  await expectServiceAway(page);
+  await expectAccessible(t, 'service away');
+  await t.shoot('service-stopped');
+  t.launcher.start();
+  await t.launcher.waitUntilServing();
+  await t.expectShown('#connection-state[data-state="connected"]', 'the page did not reconnect', { timeout: STEP_MS });
+  await t.expectShown('[data-logged-in="true"]', 'the page did not log in again', { timeout: STEP_MS });
+  await t.expectStatus('LoginDeviceEx', /^logged in$/);
+  await expectServiceBack(page);
+  await expectAccessible(t, 'service back');
+  await t.shoot('service-back');
+  // While the service was away the browser logged each refused attempt.
+  const others = t.pageErrors.filter((text) => !/ERR_CONNECTION_REFUSED/.test(text));
+  t.pageErrors.splice(0, t.pageErrors.length, ...others);
+});
+
+export const finalScreenshot = step('save the screenshot', async (t) => {
+  await t.page.screenshot({ path: t.screenshot, fullPage: true });
+  console.log(`screenshot: ${t.screenshot}`);
+});
