@@ -13,9 +13,11 @@ const PRIMARY_CONTROLS = {
 };
 
 // The selectors in `selectors` whose control is not wholly in sight with
-// the page and every scrolling box at the top: outside the window, or
-// outside a box that clips it.  Runs in the page.
+// the page and every scrolling box at the top and the rarely used forms
+// folded, as the page starts: outside the window, or outside a box that
+// clips it.  Runs in the page.
 function outOfSight(selectors) {
+  for (const folded of document.querySelectorAll('details')) folded.open = false;
   for (const node of [document.scrollingElement, ...document.querySelectorAll('*')]) {
     if (node.scrollTop) node.scrollTop = 0;
   }

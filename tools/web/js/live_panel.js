@@ -117,20 +117,14 @@ const MODE_ROWS = [
     changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }) },
 ];
 
-// Live video, split, full screen and talk.
+// Live video, split and full screen.
 function videoRows(client, live) {
-  const talk = onOff(client, {
-    label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
-    check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
-    refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
-    changed: (on) => setDisplay({ talk: on }),
-  });
   return [
     methodForm(client, {
-      label: 'Connect live video', method: 'ConnectRealVideo', name: 'connect-video',
+      label: 'Connect live video', method: 'ConnectRealVideo', name: 'connect-video', fieldsInRow: true,
       fields: [
         { key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 },
-        { key: 'stream', label: 'Stream (0 main, 1 sub)', kind: 'number', value: 0, min: 0, max: 1 },
+        { key: 'stream', label: 'Stream', kind: 'select', value: 0, options: [[0, 'main'], [1, 'sub']] },
       ],
       check: ({ channel }) => (!Number.isInteger(channel) || channel < 0 ? 'the channel is a whole number, 0 or more'
         : !live.state().loggedIn ? 'log in first' : null),
@@ -140,6 +134,19 @@ function videoRows(client, live) {
     live.split,
     actionRow(client, { label: 'Full screen', method: 'OnFullScreenClk', name: 'fullscreen',
       describe: (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen']) }),
+  ];
+}
+
+// The talk switch, and talk with an audio format, folded: used rarely, it
+// comes after the primary controls.
+function talkRows(client, live) {
+  const talk = onOff(client, {
+    label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
+    check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
+    refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
+    changed: (on) => setDisplay({ talk: on }),
+  });
+  return [
     talk,
     el('details', { class: 'talk-format' }, el('summary', {}, 'Talk audio format'), methodForm(client, {
       ...TALK_FORMAT,
@@ -152,7 +159,7 @@ function videoRows(client, live) {
   ];
 }
 
-// Snapshot with its thumbnails, and record.
+// Snapshot and record, then the snapshots' thumbnails.
 function captureRows(client, live) {
   const recordPath = textInput('recordPath', 'recordings/clip.dav');
   let snapshots = 0;
@@ -166,7 +173,6 @@ function captureRows(client, live) {
       describe: (r) => (r ? [true, `picture saved as ${snapshotPath}.jpg`] : [false, 'no picture: the path must stay inside the data folder']),
       after: (r) => r && live.addThumbnail(`${snapshotPath}.jpg`, live.state().currentView),
     }),
-    live.thumbnails,
     labelled('Recording path', recordPath),
     onOff(client, {
       label: 'Record', method: 'RecordVideo', name: 'record', key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
@@ -174,6 +180,7 @@ function captureRows(client, live) {
       refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
       changed: (on) => setDisplay({ recordingView: on ? live.state().currentView : null }),
     }),
+    live.thumbnails,
   ];
 }
 
@@ -201,7 +208,9 @@ export class LivePanel {
     this.thumbnails = el('div', { class: 'thumbnails', 'data-thumbnails': '', role: 'group', 'aria-label': 'Snapshots' });
     this.split = splitRow(client);
     this.leaveStatus = statusLine('SetFullScreenMode');
-    this.element = panel('Live', ...videoRows(client, this), ...captureRows(client, this), ...displayRows(client, this));
+    const [talk, talkFormat] = talkRows(client, this);
+    this.element = panel('Live', ...videoRows(client, this), talk, ...captureRows(client, this), talkFormat,
+      ...displayRows(client, this));
   }
 
   state() {

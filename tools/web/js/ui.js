@@ -66,7 +66,8 @@ export const yesNo = (done, refused) => (ok) => (ok ? [true, done] : [false, ref
 // A form for one method: labelled fields, a button named for what it does,
 // Enter in any field sends it.  `check(values)` returns a reason to refuse
 // before calling, or nothing; `params(values)` builds the call's params.
-export function methodForm(client, { label, method, name, fields = [], check, params, describe, after, status }) {
+// `fieldsInRow` puts short fields side by side.
+export function methodForm(client, { label, method, name, fields = [], fieldsInRow, check, params, describe, after, status }) {
   const shown = status || statusLine(name || method);
   const inputs = {};
   const fieldNodes = fields.map((field) => {
@@ -85,7 +86,7 @@ export function methodForm(client, { label, method, name, fields = [], check, pa
     return result;
   };
   const form = el('form', { class: 'method-form', 'data-form': name || method, 'aria-label': label, onsubmit: send },
-    ...fieldNodes,
+    ...(fieldsInRow ? [el('div', { class: 'row' }, ...fieldNodes)] : fieldNodes),
     el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': name || method }, label), shown));
   form.inputs = inputs;
   form.send = send;
