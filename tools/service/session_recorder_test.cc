@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/testing/test_process.h"
+#include "testing/test_process.h"
 #include "tools/common/compact_json.h"
 #include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
