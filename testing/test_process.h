@@ -69,7 +69,7 @@ class TemporaryDirectory {
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
 
 // Polls `condition` until it holds or kPatience has passed.
-bool WaitUntil(const std::function<bool()>& condition);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition);
 
 }  // namespace Wharfgate::Testing
 
