@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/testing/test_process.h"
 #include "platform/platform.h"
+#include "testing/test_process.h"
 
 namespace Wharfgate {
 namespace {

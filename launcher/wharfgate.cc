@@ -5,6 +5,7 @@
 #include "launcher/first_port.h"
 #include "launcher/module_loader.h"
 #include "launcher/service_module.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 
 namespace Wharfgate {
@@ -57,12 +58,12 @@ int RunWharfgate(const std::string& command_line) {
   switch (Platform::CreateInstanceGuard(kInstanceGuardName, &guard)) {
     case Platform::GuardResult::kAlreadyRunning:
       Platform::TellUser(AnotherCopyRuns(guard.served_port));
-      return 0;
+      return Platform::kExitSuccess;
     case Platform::GuardResult::kRefused:
       // Another user could stop this copy or point the next one elsewhere.
       Platform::TellUser("Wharfgate: not started: " + guard.refusal +
                          ", so the single-instance guard is not safe there");
-      return 0;
+      return Platform::kExitSuccess;
     case Platform::GuardResult::kFirst:
     case Platform::GuardResult::kUnguarded:
       break;
@@ -74,10 +75,10 @@ int RunWharfgate(const std::string& command_line) {
   ModuleLoader& loader = ModuleLoader::Instance();
   Platform::ModuleHandle service = loader.Load("Ferrowyn");
   if (service == nullptr) service = loader.Load("Pellimar");
-  if (service == nullptr) return 0;
+  if (service == nullptr) return Platform::kExitSuccess;
 
   const auto start = FindExport<StartHttpSvrProc>(service, kStartHttpSvr);
-  if (start == nullptr) return 0;
+  if (start == nullptr) return Platform::kExitSuccess;
   const int first = FirstPort(command_line);
   // The service refuses such a port and the launcher waits as when every
   // port is taken; the user learns why at once.
@@ -92,7 +93,7 @@ int RunWharfgate(const std::string& command_line) {
   RunTaskLoop();
 
   if (const auto stop = FindExport<StopHttpSvrProc>(service, kStopHttpSvr)) stop(port);
-  return 0;
+  return Platform::kExitSuccess;
 }
 
 }  // namespace Wharfgate

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/testing/test_process.h"
 #include "launcher/wharfgate.h"
 #include "platform/platform.h"
+#include "testing/test_process.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

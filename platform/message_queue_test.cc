@@ -27,8 +27,8 @@ TEST(MessageQueueTest, DeliversPostsFromOtherThreadsInOrderUntilQuit) {
     for (std::uint32_t id = 0x500; id < 0x510; ++id) {
       ASSERT_TRUE(PostThreadMessageTo(main, id, id, static_cast<std::intptr_t>(id)));
     }
-    PostQuit(main);
-    PostThreadMessageTo(main, 0x600, 0, 0);  // after quit: left for a later loop
+    EXPECT_TRUE(PostQuit(main));
+    EXPECT_TRUE(PostThreadMessageTo(main, 0x600, 0, 0));  // after quit: left for a later loop
   });
   poster.join();
 
@@ -58,7 +58,7 @@ TEST(MessageQueueTest, WakesTheOwnerWhetherItWatchesOrSleeps) {
         ++id;
       }
     }
-    PostQuit(main);
+    EXPECT_TRUE(PostQuit(main));
   });
   const std::vector<std::uint32_t> ids = RunLoop();
   poster.join();
@@ -73,7 +73,7 @@ TEST(MessageQueueTest, CarriesTheTaskPointer) {
   } task;
   const ThreadId main = CurrentThreadId();
   EnsureMessageQueue();
-  std::thread([main, &task] { PostTask(main, &task); }).join();
+  std::thread([main, &task] { EXPECT_TRUE(PostTask(main, &task)); }).join();
   Message message;
   ASSERT_EQ(NextMessage(&message), 1);
   EXPECT_EQ(message.id, kTaskMessage);
@@ -101,7 +101,7 @@ TEST(MessageQueueTest, TerminationSignalsEndTheLoop) {
   QuitOnTerminationSignals();
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    PostThreadMessageTo(CurrentThreadId(), 0x501, 0, 0);
+    EXPECT_TRUE(PostThreadMessageTo(CurrentThreadId(), 0x501, 0, 0));
     std::raise(signal);
     EXPECT_EQ(RunLoop(), std::vector<std::uint32_t>{0x501});
   }

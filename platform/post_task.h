@@ -69,8 +69,8 @@ inline ThreadId CurrentThreadId() {
 }
 
 // Posts a thread message; true when it was queued.
-inline bool PostThreadMessageTo(ThreadId thread, std::uint32_t message, std::uintptr_t wparam,
-                                std::intptr_t lparam) {
+[[nodiscard]] inline bool PostThreadMessageTo(ThreadId thread, std::uint32_t message,
+                                              std::uintptr_t wparam, std::intptr_t lparam) {
   // No thread has id 0, yet wine's PostThreadMessageA reports success for it.
   if (thread == 0) return false;
 #ifdef _WIN32
@@ -83,13 +83,15 @@ inline bool PostThreadMessageTo(ThreadId thread, std::uint32_t message, std::uin
 
 // Queues `task` for the thread `thread`.  A null task is delivered and
 // ignored by the launcher.
-inline bool PostTask(ThreadId thread, ITask* task) {
+[[nodiscard]] inline bool PostTask(ThreadId thread, ITask* task) {
   return PostThreadMessageTo(thread, kTaskMessage, 0, reinterpret_cast<std::intptr_t>(task));
 }
 
 // Ends the message loop of the thread `thread` once the messages posted
 // before have been handled.
-inline bool PostQuit(ThreadId thread) { return PostThreadMessageTo(thread, kQuitMessage, 0, 0); }
+[[nodiscard]] inline bool PostQuit(ThreadId thread) {
+  return PostThreadMessageTo(thread, kQuitMessage, 0, 0);
+}
 
 }  // namespace Platform
 

@@ -29,7 +29,8 @@ void WatchSignals(ThreadId thread) {
   for (;;) {
     const ssize_t got = ::read(g_signal_pipe[0], &byte, 1);
     if (got == 1) {
-      PostQuit(thread);
+      // Without a queue the main thread is ending already.
+      if (!PostQuit(thread)) return;
     } else if (got == 0 || errno != EINTR) {
       return;
     }

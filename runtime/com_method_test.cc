@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/any_cast.h"
-#include "tools/hostsim/host_exception.h"
+#include "testing/host_exception.h"
 
 namespace Foundation {
 namespace {
@@ -228,9 +228,9 @@ TEST_F(CComMethodTest, EmptyReplyDelegateStillRuns) {
 TEST_F(CComMethodTest, MemberExceptionsLeaveInvoke) {
   Method method(MakeComMethod(&target, &Target::Throws, {"v"}));
   const ReplyDelegate reply = replies.delegate();
-  EXPECT_EQ(
-      hostsim::CatchHostException([&] { method->Invoke(1, R"({"params": {"v": 1}})", reply); }),
-      "bad cast");
+  EXPECT_EQ(ShimwellTesting::CatchHostException(
+                [&] { method->Invoke(1, R"({"params": {"v": 1}})", reply); }),
+            "bad cast");
   EXPECT_TRUE(replies.texts.empty());
 }
 

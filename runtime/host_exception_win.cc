@@ -1,14 +1,9 @@
 // The plug-in's exceptions in the host's form: the Windows compiler's C++
-// exceptions.
+// exceptions (runtime/host_exception_record.h).
 //
-// That compiler raises a C++ exception as the structured exception
-// 0xE06D7363 with three parameters (four on 64-bit Windows): a magic number,
-// the thrown object and its throw information, which lists the types a
-// handler may catch it as (std::bad_cast and std::exception) by their type
-// records; on 64-bit Windows the records refer to each other by offsets from
-// the image base, given as the fourth parameter.  The thrown object has the
-// layout of that compiler's std::exception: its table (slot 0 the deleting
-// destructor, slot 1 what()), the text, and whether the object owns the text.
+// The throw information lists the types a handler may catch the object as
+// (std::bad_cast and std::exception) by their type records; on 64-bit
+// Windows the records refer to each other by offsets from the image base.
 #include <windows.h>
 
 #include <cstddef>
@@ -19,6 +14,7 @@
 #include <typeinfo>
 
 #include "runtime/host_entry.h"
+#include "runtime/host_exception_record.h"
 #include "runtime/member_call.h"
 #include "runtime/type_identity.h"
 
@@ -64,23 +60,17 @@ bool RunCatchingExceptions(void (*call)(void*), void* context) {
 
 namespace {
 
-constexpr DWORD kCxxExceptionCode = 0xE06D7363;
-constexpr ULONG_PTR kCxxExceptionMagic = 0x19930520;
 // A catchable type that a handler catching it by value may copy byte by byte.
 constexpr unsigned int kSimpleType = 1;
 
-struct HostException {
-  const void* const* table;
-  const char* what;
-  bool owns_what;
-};
-
 // The text is not the object's and the object lives in the raising frame, so
 // the deleting destructor has nothing to free.
-void* SHIMWELL_MEMBER_CALL ExceptionDeletingDestructor(HostException* self, unsigned int) {
+void* SHIMWELL_MEMBER_CALL ExceptionDeletingDestructor(HostExceptionObject* self, unsigned int) {
   return self;
 }
-const char* SHIMWELL_MEMBER_CALL ExceptionWhat(const HostException* self) { return self->what; }
+const char* SHIMWELL_MEMBER_CALL ExceptionWhat(const HostExceptionObject* self) {
+  return self->what;
+}
 
 #ifdef _WIN64
 // References between throw records: offsets from the image base.
@@ -148,7 +138,7 @@ struct ThrowRecords {
     return {kSimpleType,
             ToRef(&type),
             {0, -1, 0},
-            static_cast<int>(sizeof(HostException)),
+            static_cast<int>(sizeof(HostExceptionObject)),
             ToRef(nullptr)};
   }
 
@@ -167,16 +157,12 @@ struct ThrowRecords {
 void RaiseToHost() {
   static const ThrowRecords records;
   const Detail::Escaped& what = Detail::escaped;
-  HostException exception{&records.table[1], what.text, false};
+  HostExceptionObject exception{&records.table[1], what.text, false};
   const ThrowInfo& info = what.bad_cast ? records.bad_cast_info : records.other_info;
-  const ULONG_PTR arguments[] = {kCxxExceptionMagic, reinterpret_cast<ULONG_PTR>(&exception),
+  const ULONG_PTR arguments[] = {kHostExceptionMagic, reinterpret_cast<ULONG_PTR>(&exception),
                                  reinterpret_cast<ULONG_PTR>(&info), records.image_base};
-#ifdef _WIN64
-  const DWORD count = 4;
-#else
-  const DWORD count = 3;
-#endif
-  RaiseException(kCxxExceptionCode, EXCEPTION_NONCONTINUABLE, count, arguments);
+  RaiseException(kHostExceptionCode, EXCEPTION_NONCONTINUABLE, kHostExceptionParameterCount,
+                 arguments);
   std::abort();  // a host that continues a non-continuable exception
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "adapters/testing/fake_host.h"
 #include "runtime/any.h"
 #include "runtime/shared_ptr.h"
+#include "testing/fake_host.h"
 
 namespace Shimwell {
 namespace {

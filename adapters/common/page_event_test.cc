@@ -3,7 +3,7 @@
 #include "adapters/common/page_event.h"
 
 #include "adapters/common/protocol2.h"
-#include "adapters/testing/fake_host.h"
+#include "testing/fake_host.h"
 
 #include <gtest/gtest.h>
 

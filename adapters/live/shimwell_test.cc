@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "adapters/testing/fake_host.h"
 #include "runtime/any_cast.h"
 #include "runtime/shared_ptr.h"
-#include "tools/hostsim/host_exception.h"
+#include "testing/fake_host.h"
+#include "testing/host_exception.h"
 
 namespace Shimwell {
 namespace {
@@ -89,9 +89,9 @@ TEST_F(AdapterTest, FailedLookupKeepsTheSetsBeforeIt) {
   CShimwell adapter(&host.context);
   OfferAllSets();
   host.objects.erase(kAdaptorSetName);
-  EXPECT_EQ(
-      hostsim::CatchHostException([&] { host.Signal<Signal0>("InterfaceInstantiationSignal"); }),
-      "bad cast");
+  EXPECT_EQ(ShimwellTesting::CatchHostException(
+                [&] { host.Signal<Signal0>("InterfaceInstantiationSignal"); }),
+            "bad cast");
   const auto device =
       Foundation::AnyCast<CSharedPtr<IDeviceManagerSet>>(host.objects[kDeviceManagerSetName]);
   const auto customer =

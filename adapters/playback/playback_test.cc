@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/testing/fake_host.h"
 #include "runtime/any_cast.h"
+#include "testing/fake_host.h"
 
 namespace Shimwell {
 namespace {

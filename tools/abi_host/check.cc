@@ -1,5 +1,6 @@
 #include "tools/abi_host/check.h"
 
+#include "platform/exit_status.h"
 #include "tools/abi_host/runtime_shims.h"
 
 namespace {
@@ -50,7 +51,7 @@ void CheckInt(long actual, long expected, const char* what) {
   Print(", got ");
   PrintInt(actual);
   Print("\n");
-  ExitProcess(1);
+  ExitProcess(Platform::kExitFailure);
 }
 
 void CheckText(const char* actual, const char* expected, const char* what) {
@@ -62,10 +63,10 @@ void CheckText(const char* actual, const char* expected, const char* what) {
   Print("\n  got      ");
   PrintQuoted(actual);
   Print("\n");
-  ExitProcess(1);
+  ExitProcess(Platform::kExitFailure);
 }
 
-const char* About(const char* subject, const char* what) {
+const char* WithSubject(const char* subject, const char* what) {
   static char text[512];
   SizeT at = 0;
   const char* parts[] = {subject, ": ", what};

@@ -10,6 +10,6 @@ void CheckText(const char* actual, const char* expected, const char* what);
 
 // "<subject>: <what>" in a buffer that the next call reuses, for checks
 // repeated over a list.
-const char* About(const char* subject, const char* what);
+const char* WithSubject(const char* subject, const char* what);
 
 #endif  // SHIMWELL_TOOLS_ABI_HOST_CHECK_H_

@@ -37,7 +37,7 @@ struct ListedName {
 void CompareListWithCompiler(const ListedName* names, int count) {
   for (int i = 0; i < count; ++i) {
     CheckText(StoredDecoratedName(names[i].type), names[i].listed,
-              About(names[i].spelled, "the listed name is clang's"));
+              WithSubject(names[i].spelled, "the listed name is clang's"));
   }
 }
 
@@ -75,7 +75,8 @@ int CheckCarriedNames(const char* bytes, unsigned long size, const ListedName* n
   for (unsigned long at = 0; at + 3 <= size; ++at) {
     if (!StartsWith(bytes + at, ".?A")) continue;
     const char* name = bytes + at;
-    Check(IsListed(name, names, count), About(name, "the plug-in carries this name; it is listed"));
+    Check(IsListed(name, names, count),
+          WithSubject(name, "the plug-in carries this name; it is listed"));
     ++carried;
     at += strlen(name);
   }

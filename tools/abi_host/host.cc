@@ -1,5 +1,6 @@
 #include "tools/abi_host/host.h"
 
+#include "platform/exit_status.h"
 #include "tools/abi_host/check.h"
 
 using Foundation::Any;
@@ -59,7 +60,7 @@ void ReadMethodName(const char* request, char* method, int size) {
   Print(" \"");
   Print(name == nullptr ? "(null)" : name);
   Print("\"\n");
-  ExitProcess(1);
+  ExitProcess(Platform::kExitFailure);
 }
 
 }  // namespace

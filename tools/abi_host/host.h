@@ -5,6 +5,7 @@
 #ifndef SHIMWELL_TOOLS_ABI_HOST_HOST_H_
 #define SHIMWELL_TOOLS_ABI_HOST_HOST_H_
 
+#include "platform/exit_status.h"
 #include "tools/abi_host/host_records.h"
 #include "tools/abi_host/runtime_shims.h"
 
@@ -148,7 +149,7 @@ int Host::FireSignal(const char* name, Args... args) {
       Print("FAIL signal ");
       Print(name);
       Print(": the handler's Any does not hold the delegate type the host fires\n");
-      ExitProcess(1);
+      ExitProcess(Platform::kExitFailure);
     }
     if (handler->empty()) continue;
     try {
@@ -159,7 +160,7 @@ int Host::FireSignal(const char* name, Args... args) {
       Print(": the handler threw \"");
       Print(error.what());
       Print("\"\n");
-      ExitProcess(1);
+      ExitProcess(Platform::kExitFailure);
     }
     ++fired;
   }

@@ -1,4 +1,5 @@
 // The test host's entry: abi_host [--decorated-names] PLUGIN.dll
+#include "platform/exit_status.h"
 #include "tools/abi_host/runtime_shims.h"
 #include "tools/abi_host/scenario.h"
 
@@ -27,7 +28,7 @@ int Run() {
   if (count == 2) return RunScenario(words[1]);
   if (count == 3 && TextEquals(words[1], "--decorated-names")) return CheckDecoratedNames(words[2]);
   Print("usage: abi_host [--decorated-names] PLUGIN.dll\n");
-  return 2;
+  return Platform::kExitUsage;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Page events as the host receives them: from inbound Protocol2 events and
 // from signals whose delegates take arguments.
+#include "platform/exit_status.h"
 #include "tools/abi_host/check.h"
 #include "tools/abi_host/steps.h"
 
@@ -87,7 +88,7 @@ void CheckEvent(const RecordedEvent& event, const char* name, int count, const E
       Print(": ");
       Print(mismatch);
       Print("\n");
-      ExitProcess(1);
+      ExitProcess(Platform::kExitFailure);
     }
   }
   if (count > 0) Check(true, "  every argument's kind, value bytes, text and reserved bytes");

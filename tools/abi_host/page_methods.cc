@@ -1,4 +1,5 @@
 // Page methods through their tables, as the host calls them.
+#include "platform/exit_status.h"
 #include "tools/abi_host/check.h"
 #include "tools/abi_host/steps.h"
 
@@ -17,7 +18,7 @@ IComInterface* MethodOrFail(const Host& host, const char* name) {
     Print("FAIL no page method ");
     Print(name);
     Print("\n");
-    ExitProcess(1);
+    ExitProcess(Platform::kExitFailure);
   }
   return method;
 }

@@ -3,6 +3,7 @@
 // symbols its type records and pure virtual tables refer to.
 #include "tools/abi_host/runtime_shims.h"
 
+#include "platform/exit_status.h"
 #include "tools/abi_host/win32.h"
 
 void* operator new(SizeT size) {
@@ -80,7 +81,7 @@ void Fail(const char* what) {
   Print("FAIL ");
   Print(what);
   Print("\n");
-  ExitProcess(1);
+  ExitProcess(Platform::kExitFailure);
 }
 
 bool TextEquals(const char* a, const char* b) {

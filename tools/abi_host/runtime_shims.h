@@ -16,8 +16,8 @@ void PrintInt(long value);
 [[noreturn]] void Fail(const char* what);
 
 // Null equals only null.
-bool TextEquals(const char* a, const char* b);
-bool StartsWith(const char* text, const char* prefix);
+[[nodiscard]] bool TextEquals(const char* a, const char* b);
+[[nodiscard]] bool StartsWith(const char* text, const char* prefix);
 // A copy on the heap (delete[] frees it); null stays null.
 char* CopyText(const char* text);
 

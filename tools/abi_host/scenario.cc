@@ -3,6 +3,7 @@
 // free and release everything the host holds.
 #include "tools/abi_host/scenario.h"
 
+#include "platform/exit_status.h"
 #include "tools/abi_host/check.h"
 #include "tools/abi_host/host.h"
 #include "tools/abi_host/steps.h"
@@ -29,7 +30,7 @@ void LoadExport(Handle module, const char* name, Function* function) {
     Print("FAIL the plug-in does not export ");
     Print(name);
     Print("\n");
-    ExitProcess(1);
+    ExitProcess(Platform::kExitFailure);
   }
 }
 
@@ -74,7 +75,7 @@ void CheckStartUp(Host& host) {
     // The region clip adapter's sets are looked up on ImplComLoaded; the
     // shape factory set only there.
     if (TextEquals(name, "struct OrvikComponentInterface::IVideoAnalysisShapeFactorySet")) continue;
-    Check(count >= 2, About(name, "the plug-in holds a reference"));
+    Check(count >= 2, WithSubject(name, "the plug-in holds a reference"));
   }
   CheckInt(host.FireSignal<Signal0>("ImplComLoaded"), 4, "ImplComLoaded reached four adapters");
   CheckInt(host.FireSignal<Signal0>("WebTypeSignal"), 3, "WebTypeSignal reached three adapters");
@@ -116,7 +117,7 @@ void CheckEndOfLife(Host& host, const Exports& exports) {
   for (int i = 0; i < host.set_count(); ++i) {
     const char* name;
     const long count = host.SetUseCount(i, &name);
-    CheckInt(count, 1, About(name, "the adapters released every reference"));
+    CheckInt(count, 1, WithSubject(name, "the adapters released every reference"));
   }
 }
 

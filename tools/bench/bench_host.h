@@ -18,7 +18,7 @@
 #include "runtime/com_interface.h"
 #include "runtime/event_variant.h"
 #include "runtime/shared_ptr.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 
 namespace bench {
 
@@ -37,7 +37,7 @@ class BenchHost {
   Foundation::IComInterface* Method(const std::string& name) const;
 
   // Calls `method` as the page would; false when the call was refused.
-  bool Call(Foundation::IComInterface* method, const char* call_text);
+  [[nodiscard]] bool Call(Foundation::IComInterface* method, const char* call_text);
 
   // Hands an inbound Protocol2 event text to the plug-in.
   void Inbound(const char* text) { adaptor_->InboundText(text); }

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
@@ -10,7 +12,7 @@
 #include "runtime/json_text.h"
 #include "tools/bench/bench_documents.h"
 #include "tools/bench/bench_host.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 
 namespace bench {
 namespace {
@@ -181,7 +183,7 @@ BenchLine StyledLine(const char* name, const Json::Value& document) {
 
 // The plug-in and one host for all lines; the host goes first.
 struct Session {
-  std::unique_ptr<hostsim::PluginLibrary> library;
+  std::unique_ptr<hostsim::LoadedPlugin> library;
   std::unique_ptr<BenchHost> host;
   ~Session() { host.reset(); }
 };
@@ -211,7 +213,7 @@ BenchLine EventLine(BenchHost* host, const char* name, const char* text,
 
 std::vector<BenchLine> BuildLines(Session* session, const std::string& plugin_path) {
   std::string error;
-  session->library = hostsim::PluginLibrary::Load(plugin_path, &error);
+  session->library = hostsim::LoadPlugin(plugin_path, &error);
   if (!session->library) throw std::runtime_error(error);
   session->host = std::make_unique<BenchHost>(session->library->exports());
   BenchHost* host = session->host.get();
@@ -219,8 +221,12 @@ std::vector<BenchLine> BuildLines(Session* session, const std::string& plugin_pa
   // A first login and a stored authority list put LoginDeviceEx on its
   // five-request path.
   host->SetReply(kLoginReply);
-  host->Call(MethodOrThrow(host, "SetConfig"), kSetConfigAuthorityCall);
-  host->Call(MethodOrThrow(host, "LoginDeviceEx"), kLoginDeviceExCall);
+  for (const auto& [name, call_text] : {std::pair{"SetConfig", kSetConfigAuthorityCall},
+                                        std::pair{"LoginDeviceEx", kLoginDeviceExCall}}) {
+    if (!host->Call(MethodOrThrow(host, name), call_text)) {
+      throw std::runtime_error(std::string(name) + " refused");
+    }
+  }
 
   static const Json::Value request = RequestDocument();
   static const Json::Value reply = ReplyDocument();

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/exit_status.h"
 #include "tools/bench/bench_lines.h"
 
 namespace {
@@ -36,11 +37,11 @@ int Repeat(const std::vector<bench::BenchLine>& lines, const std::string& name, 
   const std::function<void()>* side = FindSide(lines, name, &line);
   if (side == nullptr) {
     std::fprintf(stderr, "shimwell-bench: no line %s\n", name.c_str());
-    return 2;
+    return Platform::kExitUsage;
   }
   if (line->setup) line->setup();
   for (long i = 0; i < count; ++i) (*side)();
-  return 0;
+  return Platform::kExitSuccess;
 }
 
 void Register(const bench::BenchLine& line) {
@@ -62,19 +63,19 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
       for (const bench::BenchLine& line : lines)
         std::printf("%s/ours\n%s/floor\n", line.name.c_str(), line.name.c_str());
-      return 0;
+      return Platform::kExitSuccess;
     }
     if (argc == 4 && std::strcmp(argv[1], "--repeat") == 0) {
       return Repeat(lines, argv[2], std::strtol(argv[3], nullptr, 10));
     }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return Platform::kExitUsage;
     for (const bench::BenchLine& line : lines) Register(line);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return Platform::kExitSuccess;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "shimwell-bench: %s\n", error.what());
-    return 1;
+    return Platform::kExitFailure;
   }
 }

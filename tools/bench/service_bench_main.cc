@@ -35,6 +35,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "platform/exit_status.h"
 #include "tools/bench/service_process.h"
 #include "tools/common/compact_json.h"
 
@@ -379,7 +380,7 @@ void MemoryLines(ServiceProcess& service, Json::Value* lines) {
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: shimwell-bench-service LAUNCHER OUTPUT_JSON\n");
-    return 2;
+    return Platform::kExitUsage;
   }
   try {
     Json::Value lines(Json::objectValue);
@@ -406,9 +407,9 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(argv[2]);
     out << Json::StyledWriter().write(lines);
-    return out ? 0 : 1;
+    return out ? Platform::kExitSuccess : Platform::kExitFailure;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "shimwell-bench-service: %s\n", error.what());
-    return 1;
+    return Platform::kExitFailure;
   }
 }

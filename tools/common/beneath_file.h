@@ -36,11 +36,11 @@ class BeneathFile {
   bool is_open() const;
   // Writes after what the file holds; on a failure the file is cut back to
   // what it held before, so that it never keeps part of `data`.
-  bool Append(const std::string& data);
+  [[nodiscard]] bool Append(const std::string& data);
   // Makes `data` the whole content.
-  bool Replace(const std::string& data);
+  [[nodiscard]] bool Replace(const std::string& data);
   // Flushes what was written to the disk.
-  bool Sync();
+  [[nodiscard]] bool Sync();
   void Close();
 
  private:
@@ -97,13 +97,13 @@ class PendingFile {
 
   bool is_open() const { return file_.is_open(); }
   // Writes after what was written.
-  bool Write(const std::string& data);
+  [[nodiscard]] bool Write(const std::string& data);
   // Flushes the file to the disk first when `durable` (a result somebody
   // was promised), then renames it into place.  With kNoReplace and a name
   // that was taken meanwhile, a file begun by BeginFirstFree takes the next
   // free number, any other fails.  False, with the temporary file removed,
   // when any step fails.
-  bool Commit(bool durable);
+  [[nodiscard]] bool Commit(bool durable);
   // Removes the temporary file.
   void Discard();
   // The final path (below the root as given); after a Commit, the one taken.
@@ -156,7 +156,7 @@ std::optional<std::string> ReadBeneath(const std::filesystem::path& root,
                                        const std::filesystem::path& path, std::uintmax_t max_bytes);
 
 // Whether `name` is the name of a temporary file of PendingFile.
-bool IsTemporaryName(const std::string& name);
+[[nodiscard]] bool IsTemporaryName(const std::string& name);
 
 // Removes the temporary files that PendingFile left below `root` in other
 // processes (a process killed while writing), never following a link.
@@ -165,11 +165,13 @@ std::size_t SweepTemporaries(const std::filesystem::path& root);
 
 // Removes the file `path` below `root` (as OpenBeneath), or a link in its
 // place, never what a link leads to.
-bool RemoveBeneath(const std::filesystem::path& root, const std::filesystem::path& path);
+[[nodiscard]] bool RemoveBeneath(const std::filesystem::path& root,
+                                 const std::filesystem::path& path);
 
 // Creates the folder `path` below `root` and those on the way, following no
 // link; true when it exists as a folder afterwards (`root` itself too).
-bool MakeFoldersBeneath(const std::filesystem::path& root, const std::filesystem::path& path);
+[[nodiscard]] bool MakeFoldersBeneath(const std::filesystem::path& root,
+                                      const std::filesystem::path& path);
 
 }  // namespace tools
 

@@ -21,24 +21,28 @@ std::optional<std::filesystem::path> PartsBelow(const std::filesystem::path& roo
 
 #ifdef _WIN32
 // Whether `path` is a folder and no reparse point (a link or a junction).
-bool IsPlainFolder(const std::filesystem::path& path);
+[[nodiscard]] bool IsPlainFolder(const std::filesystem::path& path);
 #endif
 
 class BeneathFileOpener {
  public:
   // Walks `parts` from `root`, making the folders on the way, and opens the
   // last part as a file into `*file`.
-  static bool Open(const std::filesystem::path& root, const std::filesystem::path& parts,
-                   OpenMode mode, bool* name_taken, BeneathFile* file);
+  [[nodiscard]] static bool Open(const std::filesystem::path& root,
+                                 const std::filesystem::path& parts, OpenMode mode,
+                                 bool* name_taken, BeneathFile* file);
   // Walks `parts` from `root` like Open, and creates a temporary file in the
   // last part's folder into `*file`, to be renamed to the last part.
-  static bool Begin(const std::filesystem::path& root, const std::filesystem::path& parts,
-                    Placing placing, PendingFile* file);
+  [[nodiscard]] static bool Begin(const std::filesystem::path& root,
+                                  const std::filesystem::path& parts, Placing placing,
+                                  PendingFile* file);
   // Whether the final name of `file` is taken.
-  static bool NameTaken(const PendingFile& file);
-  static bool Remove(const std::filesystem::path& root, const std::filesystem::path& parts);
+  [[nodiscard]] static bool NameTaken(const PendingFile& file);
+  [[nodiscard]] static bool Remove(const std::filesystem::path& root,
+                                   const std::filesystem::path& parts);
   // Walks `parts` from `root`, making every one a folder.
-  static bool MakeFolders(const std::filesystem::path& root, const std::filesystem::path& parts);
+  [[nodiscard]] static bool MakeFolders(const std::filesystem::path& root,
+                                        const std::filesystem::path& parts);
 };
 
 }  // namespace tools

@@ -28,7 +28,7 @@ std::string PathForPage(const std::filesystem::path& root, const std::filesystem
 // Whether `text` holds a control character (NUL, line ends, DEL, ...),
 // which no page path may hold: a NUL would cut the path short where it is
 // read as a C string.
-bool HasControlCharacter(std::string_view text);
+[[nodiscard]] bool HasControlCharacter(std::string_view text);
 
 // The last part of a page path, after its last slash or backslash.
 std::string LastPathPart(const std::string& page_path);

@@ -131,7 +131,7 @@ class Device {
   // The analysis display as a view draws it: {"enabled": whether a container
   // is enabled, "shapes": {number: AnalysisShapeDisplay(number)}}.
   Json::Value AnalysisDisplay() const;
-  bool AnalysisEnabled() const;
+  [[nodiscard]] bool AnalysisEnabled() const;
   // One shape as a view draws it: {"view", "main", "shapeType", "markedName",
   // "data", "shown", "selected", "color"}; null when there is no such shape.
   Json::Value AnalysisShapeDisplay(int number) const;
@@ -222,10 +222,10 @@ class Device {
 
   // Keeps the params of a setting method; false when they are beyond the
   // bounds.
-  bool KeepSetting(const Json::Value& p);
+  [[nodiscard]] bool KeepSetting(const Json::Value& p);
   bool RequestKeepable() const { return request_bytes_ <= kMaxKeptRequestBytes; }
   // Room for one more download: false when every kept one is in progress.
-  bool MakeRoomForDownload();
+  [[nodiscard]] bool MakeRoomForDownload();
   bool RoomForShape() const { return RequestKeepable() && ShapeCount() < kMaxShapes; }
   std::size_t ShapeCount() const;
   // The path inside the data directory, or nothing when the page's path
@@ -242,7 +242,7 @@ class Device {
   // Hands the download's file to the worker once its time is up.
   void WriteDownload(unsigned int id, Download& download);
   // Takes `bytes` from the session's write quota; false when beyond it.
-  bool Charge(std::uintmax_t bytes) { return quota_->Take(bytes); }
+  [[nodiscard]] bool Charge(std::uintmax_t bytes) { return quota_->Take(bytes); }
   // Takes the settings of an imported configuration, when it was read and
   // fits, and reports the import.
   void FinishImport(const Json::Value* config);
@@ -255,18 +255,18 @@ class Device {
   const Shape* FindShape(int number) const;
   // Whether the params of a request may be kept: within the request bound
   // and, parsed, within the bounds of a kept value (kept_cost.h).
-  bool Keepable(const Json::Value& kept) const;
+  [[nodiscard]] bool Keepable(const Json::Value& kept) const;
   void Inbound(const std::string& name, Json::Value params);
   void Signal(const std::string& name, Json::Value args);
   // Members of the params, or a neutral value when missing or of another type.
   static std::string Text(const Json::Value& params, const char* key);
   static int Int(const Json::Value& params, const char* key);
-  static bool Bool(const Json::Value& params, const char* key);
+  [[nodiscard]] static bool Bool(const Json::Value& params, const char* key);
   static unsigned int UInt(const Json::Value& params, const char* key);
   // The test picture of the current view's player as a BMP file's bytes.
   std::string CurrentPicture() const;
   // Writes the test picture, puts it in place and reports it to the host.
-  bool WritePicture(tools::PendingFile file);
+  [[nodiscard]] bool WritePicture(tools::PendingFile file);
   // Begins the file `path` names, to replace what has the name, or when it
   // names a folder the first free "<prefix>N<extension>" there, N counting
   // on from `*next`, which never replaces a file.  Nothing when a link, a
@@ -276,7 +276,7 @@ class Device {
                                               const std::string& extension, int* next);
   // Writes the whole of `data` as the file `path`, put in place only when
   // complete.
-  bool WriteWhole(const std::filesystem::path& path, const std::string& data);
+  [[nodiscard]] bool WriteWhole(const std::filesystem::path& path, const std::string& data);
   // Hands the recording's last frames to the worker to be written and put in
   // place; false when there is none or the quota refuses them.
   bool StopRecording();

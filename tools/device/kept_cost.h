@@ -20,7 +20,7 @@ constexpr std::size_t kMaxKeptTextBytes = 64 * 1024;
 
 // Whether `value` is within every bound above.  Stops at the first bound
 // passed, so that it costs no more than the bound allows.
-bool WithinKeptCost(const Json::Value& value);
+[[nodiscard]] bool WithinKeptCost(const Json::Value& value);
 
 }  // namespace device
 

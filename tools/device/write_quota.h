@@ -13,7 +13,7 @@ class WriteQuota {
   explicit WriteQuota(std::uintmax_t bytes) : left_(bytes) {}
 
   // Takes `bytes`; false, taking nothing, when fewer are left.
-  bool Take(std::uintmax_t bytes) {
+  [[nodiscard]] bool Take(std::uintmax_t bytes) {
     std::uintmax_t left = left_.load();
     do {
       if (bytes > left) return false;

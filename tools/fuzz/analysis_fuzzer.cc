@@ -56,7 +56,7 @@ class ReplyHost {
 // Runs one page method; "bad cast" is what the page sees for a reply of
 // another type, not a finding.
 template <typename Call>
-void Guarded(Call call) {
+void CallIgnoringBadCast(Call call) {
   try {
     call();
   } catch (const Foundation::BadCast&) {
@@ -72,12 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReplyHost host;
   host.replies = {s[4], s[7], s[8]};
   Shimwell::CVideoAnalyse adapter(&host.context);
-  Guarded([&] {
+  CallIgnoringBadCast([&] {
     adapter.CreateMainVideoAnalyseShape(0, "event", s[0].c_str(), s[1].c_str(), s[2].c_str(),
                                         s[3].c_str());
   });
-  Guarded([&] { adapter.AddSubVideoAnalyseShape(1, s[5].c_str(), s[6].c_str(), s[3].c_str()); });
-  Guarded([&] { adapter.GetVideoAnalyseShapeConfigData(1); });
+  CallIgnoringBadCast(
+      [&] { adapter.AddSubVideoAnalyseShape(1, s[5].c_str(), s[6].c_str(), s[3].c_str()); });
+  CallIgnoringBadCast([&] { adapter.GetVideoAnalyseShapeConfigData(1); });
   Json::Value params;
   if (Foundation::ReadJson(s[9].c_str(), &params)) adapter.OnVideoAnalyzeConfig(params);
   return 0;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -48,9 +50,9 @@ int main(int argc, char** argv) {
   }
   int ran = 0;
   for (const fs::path& input : inputs) {
-    if (!Replay(input)) return 1;
+    if (!Replay(input)) return Platform::kExitFailure;
     ++ran;
   }
   std::printf("%d inputs ran\n", ran);
-  return 0;
+  return Platform::kExitSuccess;
 }

@@ -17,7 +17,7 @@
 #include "runtime/com_interface.h"
 #include "runtime/event_variant.h"
 #include "runtime/shared_ptr.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 
 namespace hostsim {
 namespace test {

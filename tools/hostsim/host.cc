@@ -8,7 +8,7 @@
 #include <json/reader.h>
 
 #include "runtime/json_text.h"
-#include "tools/hostsim/host_exception.h"
+#include "testing/host_exception.h"
 #include "tools/hostsim/signal_delegates.h"
 
 namespace hostsim {
@@ -116,7 +116,7 @@ Host::~Host() {
 
 template <typename F>
 void Host::Guarded(F&& call) {
-  if (const std::optional<std::string> what = CatchHostException(call)) {
+  if (const std::optional<std::string> what = ShimwellTesting::CatchHostException(call)) {
     reporter_.Exception(*what);
   }
   NoticeInboundEntry();

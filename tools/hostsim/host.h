@@ -7,7 +7,7 @@
 // a process may run several hosts side by side.
 //
 // Typical use:
-//   auto library = PluginLibrary::Load(path, &error);
+//   auto library = LoadPlugin(path, &error);
 //   StreamSink sink(stdout);
 //   LinePrinter printer(&sink);
 //   Host host(library->exports(), &printer);
@@ -39,7 +39,7 @@
 #include "tools/hostsim/host_sets.h"
 #include "tools/hostsim/host_tap.h"
 #include "tools/hostsim/pair_table.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 #include "tools/hostsim/reporter.h"
 
 namespace hostsim {
@@ -79,7 +79,7 @@ class Host {
   // Leaves a host pair unbound from now on: a host-context pair or an
   // interface-set operation by its name, or any pair as "Record.N".  False
   // when no pair has that name.
-  bool Unbind(std::string_view name) { return pairs_.Unbind(name); }
+  [[nodiscard]] bool Unbind(std::string_view name) { return pairs_.Unbind(name); }
   // Reports nothing more, failures included: how a recording cut short
   // ends, since its live session went on past what the script holds.
   void Silence() { reporter_.Silence(); }

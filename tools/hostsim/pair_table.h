@@ -25,7 +25,7 @@ class PairTable {
   }
 
   // Leaves the pair of that name unbound; false when no pair has the name.
-  bool Unbind(std::string_view name) const {
+  [[nodiscard]] bool Unbind(std::string_view name) const {
     for (const Entry& entry : entries_) {
       if (entry.name == name || entry.numbered == name) {
         entry.clear();

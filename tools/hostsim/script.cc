@@ -16,11 +16,12 @@ namespace hostsim {
 namespace {
 
 // Thrown while a line is read; the line then runs no further.
-struct BadLine {
+struct LineRejected {
   std::string reason;
 };
 
-[[noreturn]] void Bad(std::string reason) { throw BadLine{std::move(reason)}; }
+// Ends the reading of the current line with `reason`.
+[[noreturn]] void RejectLine(std::string reason) { throw LineRejected{std::move(reason)}; }
 
 // The most name slots paramNames may ask for.
 constexpr int kMaxParamNamesCount = 1000;
@@ -37,7 +38,7 @@ class Line {
 
   // The command's value must be true (for commands that take no argument).
   void ValueIsTrue() const {
-    if (!value_.isBool() || !value_.asBool()) Bad("\"" + command_ + "\" takes true");
+    if (!value_.isBool() || !value_.asBool()) RejectLine("\"" + command_ + "\" takes true");
   }
   std::string ValueText() const { return TextOf(value_, "\"" + command_ + "\""); }
 
@@ -48,12 +49,12 @@ class Line {
   // "nth": a registration of a name, 0-based.
   std::optional<std::size_t> Nth() const {
     std::optional<int> nth = OptionalInt("nth");
-    if (nth && *nth < 0) Bad("\"nth\" must not be negative");
+    if (nth && *nth < 0) RejectLine("\"nth\" must not be negative");
     return nth ? std::optional<std::size_t>(static_cast<std::size_t>(*nth)) : std::nullopt;
   }
   // The call text: "text" as given, {"params": ...} from "params", or {}.
   std::string CallText() const {
-    if (Has("text") && Has("params")) Bad("give \"text\" or \"params\", not both");
+    if (Has("text") && Has("params")) RejectLine("give \"text\" or \"params\", not both");
     if (Has("text")) return TextOf(Arg("text"), "\"text\"");
     if (!Has("params")) return "{}";
     Json::Value call(Json::objectValue);
@@ -63,27 +64,27 @@ class Line {
 
   static std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
   static std::string TextOf(const Json::Value& value, const std::string& what) {
-    if (!value.isString()) Bad(what + " must be a text");
+    if (!value.isString()) RejectLine(what + " must be a text");
     return value.asString();
   }
   static int IntOf(const Json::Value& value, const std::string& what) {
-    if (!value.isInt()) Bad(what + " must be an integer");
+    if (!value.isInt()) RejectLine(what + " must be an integer");
     return value.asInt();
   }
   static unsigned int UIntOf(const Json::Value& value, const std::string& what) {
-    if (!value.isUInt()) Bad(what + " must be an unsigned integer");
+    if (!value.isUInt()) RejectLine(what + " must be an unsigned integer");
     return value.asUInt();
   }
   static bool BoolOf(const Json::Value& value, const std::string& what) {
-    if (!value.isBool()) Bad(what + " must be true or false");
+    if (!value.isBool()) RejectLine(what + " must be true or false");
     return value.asBool();
   }
   static const Json::Value& ObjectOf(const Json::Value& value, const std::string& what) {
-    if (!value.isObject()) Bad(what + " must be an object");
+    if (!value.isObject()) RejectLine(what + " must be an object");
     return value;
   }
   static std::vector<std::string> TextsOf(const Json::Value& value, const std::string& what) {
-    if (!value.isArray()) Bad(what + " must be an array of texts");
+    if (!value.isArray()) RejectLine(what + " must be an array of texts");
     std::vector<std::string> texts;
     for (const Json::Value& element : value) texts.push_back(TextOf(element, what + " element"));
     return texts;
@@ -130,9 +131,10 @@ void RunReplyOnce(Host* host, const Line& line) {
 }
 
 wpRect RectOf(const Json::Value& value, const std::string& what) {
-  if (!value.isArray() || value.size() != 4) Bad(what + " must be [left, top, right, bottom]");
+  if (!value.isArray() || value.size() != 4)
+    RejectLine(what + " must be [left, top, right, bottom]");
   for (const Json::Value& side : value) {
-    if (!side.isNumeric()) Bad(what + " must hold numbers");
+    if (!side.isNumeric()) RejectLine(what + " must hold numbers");
   }
   return wpRect{value[0].asFloat(), value[1].asFloat(), value[2].asFloat(), value[3].asFloat()};
 }
@@ -151,7 +153,7 @@ void ReadViewPlayer(const Json::Value& value, HostAnswers* answers) {
     const long index = std::strtol(view.c_str(), &end, 10);
     if (view.empty() || *end != '\0' || index < std::numeric_limits<int>::min() ||
         index > std::numeric_limits<int>::max()) {
-      Bad("\"viewPlayer\" keys must be view indexes, not \"" + view + "\"");
+      RejectLine("\"viewPlayer\" keys must be view indexes, not \"" + view + "\"");
     }
     answers->view_player_by_view[static_cast<int>(index)] =
         Line::IntOf(*it, "the player of view " + view);
@@ -200,7 +202,7 @@ void ReadHostKeys(const Json::Value& keys, HostAnswers* out) {
     else if (key == "analysisShape")
       answers.analysis_shape = Line::BoolOf(v, what);
     else
-      Bad("unknown host key " + what);
+      RejectLine("unknown host key " + what);
   }
 }
 
@@ -223,7 +225,7 @@ void RunReplyOnceWithHost(Host* host, const Line& line) {
   host->QueueReply(method, reply, [keys](HostAnswers* answers) {
     try {
       ReadHostKeys(keys, answers);
-    } catch (const BadLine&) {
+    } catch (const LineRejected&) {
       // Checked when the line was read; nothing is left to fail.
     }
   });
@@ -231,7 +233,7 @@ void RunReplyOnceWithHost(Host* host, const Line& line) {
 
 void RunUnbind(Host* host, const Line& line) {
   for (const std::string& name : Line::TextsOf(line.value(), "\"unbind\"")) {
-    if (!host->Unbind(name)) Bad("no host pair is named " + name);
+    if (!host->Unbind(name)) RejectLine("no host pair is named " + name);
   }
 }
 
@@ -257,7 +259,7 @@ void RunExport(Host* host, const Line& line) {
   for (const auto& [export_name, which] : kExports) {
     if (name == export_name) return host->CallExport(which);
   }
-  Bad("no export is named " + name);
+  RejectLine("no export is named " + name);
 }
 
 void RunStart(Host* host, const Line& line) {
@@ -270,7 +272,7 @@ void RunSignal(Host* host, const Line& line) {
   Json::Value args(Json::arrayValue);
   if (line.Has("args")) {
     args = line.Arg("args");
-    if (!args.isArray()) Bad("\"args\" must be an array");
+    if (!args.isArray()) RejectLine("\"args\" must be an array");
   }
   host->FireSignal(name, args);
 }
@@ -295,7 +297,7 @@ void RunParamNames(Host* host, const Line& line) {
   const std::string name = line.ValueText();
   const std::optional<int> count = line.OptionalInt("count");
   if (count && *count > kMaxParamNamesCount) {
-    Bad("\"count\" must be at most " + std::to_string(kMaxParamNamesCount));
+    RejectLine("\"count\" must be at most " + std::to_string(kMaxParamNamesCount));
   }
   host->ParamNames(name, line.Nth(), count);
 }
@@ -304,7 +306,7 @@ void RunInbound(Host* host, const Line& line) { host->Inbound(line.ValueText());
 
 void RunPlayerState(Host* host, const Line& line) {
   const Json::Value& values = line.value();
-  if (!values.isArray() || values.size() != 4) Bad("\"playerState\" takes four integers");
+  if (!values.isArray() || values.size() != 4) RejectLine("\"playerState\" takes four integers");
   int v[4];
   for (Json::ArrayIndex i = 0; i < 4; ++i) v[i] = Line::IntOf(values[i], "\"playerState\" value");
   host->PlayerState(v[0], v[1], v[2], v[3]);
@@ -356,17 +358,17 @@ const Command& CommandOf(const Json::Value& object) {
     for (const Command& command : kCommands) {
       if (key != command.name) continue;
       if (found != nullptr)
-        Bad("more than one command: " + std::string(found->name) + " and " + key);
+        RejectLine("more than one command: " + std::string(found->name) + " and " + key);
       found = &command;
     }
   }
   if (found == nullptr) {
     const std::vector<std::string> keys = object.getMemberNames();
-    Bad(keys.empty() ? std::string("no command") : "unknown command " + keys.front());
+    RejectLine(keys.empty() ? std::string("no command") : "unknown command " + keys.front());
   }
   for (const std::string& key : object.getMemberNames()) {
     if (key != found->name && !TakesArgument(*found, key)) {
-      Bad("\"" + std::string(found->name) + "\" takes no argument \"" + key + "\"");
+      RejectLine("\"" + std::string(found->name) + "\" takes no argument \"" + key + "\"");
     }
   }
   return *found;
@@ -389,9 +391,9 @@ Json::Value Parse(std::string_view line) {
   if (!reader->parse(line.data(), line.data() + line.size(), &value, &errors)) {
     while (!errors.empty() && std::isspace(static_cast<unsigned char>(errors.back())))
       errors.pop_back();
-    Bad("not JSON: " + errors);
+    RejectLine("not JSON: " + errors);
   }
-  if (!value.isObject()) Bad("not an object");
+  if (!value.isObject()) RejectLine("not an object");
   return value;
 }
 
@@ -404,8 +406,8 @@ bool RunScriptLine(Host* host, std::string_view line, std::string* error) {
     const Json::Value object = Parse(line);
     const Command& command = CommandOf(object);
     command.run(host, Line(object, command.name));
-  } catch (const BadLine& bad) {
-    *error = bad.reason;
+  } catch (const LineRejected& rejected) {
+    *error = rejected.reason;
     return false;
   }
   return true;
@@ -417,10 +419,10 @@ int RunScript(Host* host, std::istream& script, std::string* error) {
     std::string reason;
     if (!RunScriptLine(host, line, &reason)) {
       *error = "line " + std::to_string(number) + ": " + reason;
-      return 2;
+      return kExitInvalidLine;
     }
   }
-  return 0;
+  return kExitScriptRan;
 }
 
 }  // namespace hostsim

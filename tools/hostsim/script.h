@@ -11,14 +11,21 @@
 
 namespace hostsim {
 
+// shimwell-host's exit statuses, which scripts and tests outside rely on.
+constexpr int kExitScriptRan = 0;
+constexpr int kExitUsage = 1;  // or the script cannot be read
+constexpr int kExitInvalidLine = 2;
+constexpr int kExitPluginNotLoaded = 3;  // cannot be loaded, or lacks an export
+
 // Runs one script line.  Blank lines and lines whose first non-blank
 // character is '#' do nothing.  Returns false, with the reason in `error`,
 // when the line is not valid (not JSON, not an object, unknown command or
 // bad argument); nothing of such a line has reached the plug-in.
-bool RunScriptLine(Host* host, std::string_view line, std::string* error);
+[[nodiscard]] bool RunScriptLine(Host* host, std::string_view line, std::string* error);
 
-// Runs the lines of `script` until its end (returns 0) or a line that is not
-// valid (returns 2, with "line N: reason" in `error`).
+// Runs the lines of `script` until its end (returns kExitScriptRan) or a
+// line that is not valid (returns kExitInvalidLine, with "line N: reason" in
+// `error`).
 int RunScript(Host* host, std::istream& script, std::string* error);
 
 }  // namespace hostsim

@@ -18,8 +18,8 @@ namespace hostsim {
 // the empty text).  Returns false, with the reason in `error` and nothing
 // called, when the Any holds no delegate of these types or an argument does
 // not fit.  What the delegate throws passes through.
-bool CallSignalDelegate(const Foundation::Any& delegate, const Json::Value& args,
-                        std::string* error);
+[[nodiscard]] bool CallSignalDelegate(const Foundation::Any& delegate, const Json::Value& args,
+                                      std::string* error);
 
 }  // namespace hostsim
 

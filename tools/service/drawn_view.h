@@ -19,7 +19,7 @@ class DrawnView {
   void Apply(const hostsim::HostOperation& operation, int current_view);
 
   // Whether anything was drawn since the last call.
-  bool TakeDrawn();
+  [[nodiscard]] bool TakeDrawn();
 
   const Json::Value& overlay() const { return overlay_; }
   const Json::Value& shapes() const { return shapes_; }

@@ -7,7 +7,7 @@
 
 #include "platform/post_task.h"
 #include "tools/common/beneath_file.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 #include "tools/service/server.h"
 #include "tools/service/service_config.h"
 
@@ -39,7 +39,7 @@ std::filesystem::path ModuleDir() {
 }
 
 // Both live on the main thread, from a successful start to the stop.
-std::unique_ptr<hostsim::PluginLibrary> g_plugin;
+std::unique_ptr<hostsim::LoadedPlugin> g_plugin;
 std::unique_ptr<ferrowyn::Server> g_server;
 
 }  // namespace
@@ -52,7 +52,7 @@ FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/
       ferrowyn::ConfigFromEnvironment(address, port, ModuleDir());
   if (!g_plugin) {
     std::string error;
-    g_plugin = hostsim::PluginLibrary::Load(config.plugin_path.string(), &error);
+    g_plugin = hostsim::LoadPlugin(config.plugin_path.string(), &error);
     if (!g_plugin) {
       std::fprintf(stderr, "Ferrowyn: cannot load the plug-in: %s\n", error.c_str());
       return 0;

@@ -54,10 +54,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void Linger();
   // Whether a request for page-only data comes from the service's own
   // pages: no other origin, and no other site by the browser's word.
-  bool FromOwnPage() const;
+  [[nodiscard]] bool FromOwnPage() const;
   // Whether the request says it comes from an allowed page: an allowed
   // Origin, or the browser's word that it is the page's own.
-  bool NamesAllowedPage() const;
+  [[nodiscard]] bool NamesAllowedPage() const;
   void ServeStatus();
   void ServePageFile(std::optional<StaticFile> file);
   void ServeDataFile(std::optional<StaticFile> file);

@@ -27,7 +27,7 @@ class Listener {
 
   // Binds the configured address and port and starts accepting, or returns
   // false with the reason in `error`.  Before the network thread runs.
-  bool Listen(const ServiceConfig& config, std::string* error);
+  [[nodiscard]] bool Listen(const ServiceConfig& config, std::string* error);
   // Stops accepting and drops the plain HTTP connections.  Network thread.
   void Close();
 

@@ -24,7 +24,7 @@ class MainThread {
 
   // Queues `work`; false when it could not be queued or posting has been
   // shut, and then it never runs.  Any thread.
-  bool Post(std::function<void()> work) {
+  [[nodiscard]] bool Post(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (shut_) return false;
     auto* task = new Task(this, next_number_, std::move(work));

@@ -23,7 +23,7 @@ std::optional<Json::Value> ParseMessage(std::string_view text);
 // Whether a text anywhere in `value` holds a NUL character, which the
 // plug-in's texts (C strings) cannot carry: cut there, a path would name
 // another file.
-bool HoldsNulText(const Json::Value& value);
+[[nodiscard]] bool HoldsNulText(const Json::Value& value);
 
 }  // namespace ferrowyn
 

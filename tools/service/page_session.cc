@@ -15,7 +15,7 @@ namespace {
 
 // Rounds of device notices delivered after one call; each round may cause
 // the next, and a device that kept answering itself must not hang the host.
-constexpr int kMaxSettleRounds = 8;
+constexpr int kMaxNoticeRounds = 8;
 
 // The rectangle of every view in the host's coordinates: the frame size the
 // page draws views in, so that the image overlay's geometry maps onto it.
@@ -96,7 +96,7 @@ PageSession::~PageSession() {
 
 void PageSession::RunDeviceWork(const std::function<void()>& work) {
   work();
-  Settle();
+  PassOnDeviceChanges();
 }
 
 void PageSession::SyncAnswers() {
@@ -201,7 +201,7 @@ void PageSession::Handle(const std::string& text) {
     const std::string call_text = CallText(text, *message);
     CallPlugin(id, name, recorder_ ? recorder_->MaskPasswords(call_text) : call_text);
   }
-  Settle();
+  PassOnDeviceChanges();
 }
 
 void PageSession::OpenSession(const Json::Value& id, const Json::Value& params) {
@@ -262,12 +262,12 @@ void PageSession::CallPlugin(const Json::Value& id, const std::string& method,
   send_(outcome.replies.front());
 }
 
-void PageSession::Settle() {
+void PageSession::PassOnDeviceChanges() {
   // A person's action at the host (a view picked, a logout) changes the
   // device without a request; what the host reports must follow it before
   // the plug-in hears of the change or makes its next call.
   SyncAnswers();
-  for (int round = 0; round < kMaxSettleRounds; ++round) {
+  for (int round = 0; round < kMaxNoticeRounds; ++round) {
     std::vector<device::Notice> notices = device_.TakeNotices();
     if (notices.empty()) break;
     for (const device::Notice& notice : notices) {

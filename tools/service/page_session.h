@@ -70,7 +70,7 @@ class PageSession final : public hostsim::HostObserver {
   void CallPlugin(const Json::Value& id, const std::string& method, const std::string& call_text);
   // Delivers what the device did on its own, then pushes the view state
   // when it changed.
-  void Settle();
+  void PassOnDeviceChanges();
   void SyncAnswers();
   // Puts what moved of the view state since the last look into `view_state_`.
   void CompareViewState();

@@ -20,7 +20,7 @@ inline constexpr const char kMaskedPassword[] = "***";
 
 // Whether a parameter or field of this name carries a password ("password",
 // "oldPassword", "passwd", "pwd", in any case).
-bool IsPasswordName(std::string_view name);
+[[nodiscard]] bool IsPasswordName(std::string_view name);
 
 class PasswordMask {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/post_task.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 #include "tools/service/service_config.h"
 
 namespace ferrowyn {

@@ -57,14 +57,14 @@ std::string PrepareDataFolder(const ServiceConfig& config);
 
 // Whether a WebSocket upgrade from a page of `origin` is accepted: the
 // service's own origins on 127.0.0.1 and localhost, and the extra ones.
-bool OriginAllowed(const ServiceConfig& config, const std::string& origin);
+[[nodiscard]] bool OriginAllowed(const ServiceConfig& config, const std::string& origin);
 
 // Every origin whose pages are accepted, the service's own first.
 std::vector<std::string> AllowedOrigins(const ServiceConfig& config);
 
 // Whether a request's Host header names this service, so that a name that
 // merely resolves to the loopback address (DNS rebinding) is refused.
-bool HostAllowed(const ServiceConfig& config, const std::string& host);
+[[nodiscard]] bool HostAllowed(const ServiceConfig& config, const std::string& host);
 
 }  // namespace ferrowyn
 

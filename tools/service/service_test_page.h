@@ -22,7 +22,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "launcher/testing/test_process.h"
+#include "testing/test_process.h"
 #include "tools/common/compact_json.h"
 
 namespace ferrowyn {

@@ -109,7 +109,7 @@ void SessionRecorder::StepEnds() {
   script += '\n';
   const std::size_t size = script.size() + output_.size();
   if (written_ + size + kCutLineRoom > limit_) {
-    Cut("it reached its size bound of " + std::to_string(limit_) + " bytes");
+    EndRecording("it reached its size bound of " + std::to_string(limit_) + " bytes");
   } else if (Put(files_.script(), script)) {
     Put(files_.expected(), output_);
   }
@@ -120,14 +120,14 @@ void SessionRecorder::StepEnds() {
 bool SessionRecorder::Put(std::FILE* file, const std::string& text) {
   if (ended_) return false;
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
-    Cut("a file could not be written");
+    EndRecording("a file could not be written");
     return false;
   }
   written_ += text.size();
   return true;
 }
 
-void SessionRecorder::Cut(const std::string& why) {
+void SessionRecorder::EndRecording(const std::string& why) {
   // The live session goes on past the script's end; a replay prints
   // nothing after it, so that its output is still the expected lines.
   const std::string line =

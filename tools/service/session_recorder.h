@@ -63,7 +63,7 @@ class SessionRecorder final : public hostsim::HostTap, private hostsim::OutputSi
   std::string AnswerLines();
   // Writes `text` to `file`; false (and the recording ends) when it fails.
   bool Put(std::FILE* file, const std::string& text);
-  void Cut(const std::string& why);
+  void EndRecording(const std::string& why);
 
   RecordingFiles files_;
   hostsim::Host* host_;

@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/testing/test_process.h"
+#include "testing/test_process.h"
 #include "tools/common/compact_json.h"
 #include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 #include "tools/hostsim/script.h"
 #include "tools/service/page_json.h"
 #include "tools/service/page_session.h"
@@ -35,10 +35,10 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const hostsim::PluginLibrary& Plugin() {
-  static const std::unique_ptr<hostsim::PluginLibrary> library = [] {
+const hostsim::LoadedPlugin& Plugin() {
+  static const std::unique_ptr<hostsim::LoadedPlugin> library = [] {
     std::string error;
-    auto loaded = hostsim::PluginLibrary::Load(SHIMWELL_PLUGIN_FILE, &error);
+    auto loaded = hostsim::LoadPlugin(SHIMWELL_PLUGIN_FILE, &error);
     if (!loaded) ADD_FAILURE() << error;
     return loaded;
   }();

@@ -64,7 +64,8 @@ void SharedState::ReceivedEcho(int id, std::string text) {
 
 void SharedState::Closed(int id) {
   connections_.erase(id);
-  ToMain([this, id] { sessions_.erase(id); });
+  // Once the main thread takes no more work, Release drops the session.
+  [[maybe_unused]] const bool queued = ToMain([this, id] { sessions_.erase(id); });
 }
 
 void SharedState::CloseAll() {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/post_task.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 #include "tools/service/beast.h"
 #include "tools/service/main_thread.h"
 #include "tools/service/page_session.h"
@@ -65,7 +65,7 @@ class SharedState {
   void Release();
 
  private:
-  bool ToMain(std::function<void()> work) { return main_.Post(std::move(work)); }
+  [[nodiscard]] bool ToMain(std::function<void()> work) { return main_.Post(std::move(work)); }
   // Network thread, when the main thread takes no more work: the
   // connection closes as going away, after an error answer to `text` when
   // it is a call.

@@ -18,7 +18,7 @@
 #include "tools/hostsim/host.h"
 #include "tools/hostsim/line_printer.h"
 #include "tools/hostsim/output_sink.h"
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 #include "tools/hostsim/script.h"
 
 namespace {
@@ -116,7 +116,7 @@ std::string ProgramFolder(const char* argv0) {
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "shimwell-host: %s\n%s", problem, kUsage);
-  return 1;
+  return hostsim::kExitUsage;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::printf("%s%s", kUsage, kHelp);
-      return 0;
+      return hostsim::kExitScriptRan;
     }
     if (arg == "--plugin") {
       if (++i == argc) return Usage("--plugin needs a path");
@@ -152,16 +152,16 @@ int main(int argc, char** argv) {
     file.open(script_path, std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "shimwell-host: cannot read %s\n", script_path.c_str());
-      return 1;
+      return hostsim::kExitUsage;
     }
   }
   std::istream& script = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
 
   std::string error;
-  auto library = hostsim::PluginLibrary::Load(plugin, &error);
+  auto library = hostsim::LoadPlugin(plugin, &error);
   if (!library) {
     std::fprintf(stderr, "shimwell-host: %s\n", error.c_str());
-    return 3;
+    return hostsim::kExitPluginNotLoaded;
   }
   hostsim::StreamSink sink(stdout);
   hostsim::LinePrinter printer(&sink);
@@ -170,6 +170,6 @@ int main(int argc, char** argv) {
     hostsim::Host host(library->exports(), &printer);
     status = hostsim::RunScript(&host, script, &error);
   }
-  if (status != 0) std::fprintf(stderr, "shimwell-host: %s\n", error.c_str());
+  if (status != hostsim::kExitScriptRan) std::fprintf(stderr, "shimwell-host: %s\n", error.c_str());
   return status;
 }

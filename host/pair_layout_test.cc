@@ -7,7 +7,7 @@
 namespace OrvikComponentInterface {
 namespace {
 
-TEST(HostLayout, RecordsAreWholeRunsOfPairs) {
+TEST(PairLayout, RecordsAreWholeRunsOfPairs) {
   EXPECT_EQ(sizeof(HostContext), 14 * kPairSize);
   EXPECT_EQ(sizeof(IMultiNodeDisplayMgrSet), 34 * kPairSize);
   EXPECT_EQ(sizeof(IPlayerMgrSet), 22 * kPairSize);
@@ -18,7 +18,7 @@ TEST(HostLayout, RecordsAreWholeRunsOfPairs) {
   EXPECT_EQ(sizeof(IVideoAnalysisShapeFactorySet), 1 * kPairSize);
 }
 
-TEST(HostLayout, PairIsObjectAndOneCodeAddress) { EXPECT_EQ(kPairSize, 2 * sizeof(void*)); }
+TEST(PairLayout, PairIsObjectAndOneCodeAddress) { EXPECT_EQ(kPairSize, 2 * sizeof(void*)); }
 
 }  // namespace
 }  // namespace OrvikComponentInterface

@@ -1,7 +1,7 @@
 // Linked last, but runs first.  Also counts module initialisations: the
 // argument of InitModule is taken as a pointer to an int counter.
-#include "adapters/testing/test_factory.h"
 #include "runtime/module_registry.h"
+#include "testing/test_factory.h"
 
 namespace ShimwellTesting {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/hostsim/plugin_exports.h"
+#include "tools/hostsim/plugin_loader.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -46,13 +46,13 @@ bool FindExport(void* handle, const char* name, F* function, std::string* missin
 
 }  // namespace
 
-std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std::string* error) {
+std::unique_ptr<LoadedPlugin> LoadPlugin(const std::string& path, std::string* error) {
   void* handle = OpenLibrary(path);
   if (handle == nullptr) {
     *error = "cannot load " + path + ": " + LastError();
     return nullptr;
   }
-  std::unique_ptr<PluginLibrary> library(new PluginLibrary(handle));
+  std::unique_ptr<LoadedPlugin> library(new LoadedPlugin(handle));
   PluginExports& e = library->exports_;
   std::string missing;
   FindExport(handle, "CheckModule", &e.CheckModule, &missing);
@@ -66,6 +66,6 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std:
   return library;
 }
 
-PluginLibrary::~PluginLibrary() { CloseLibrary(handle_); }
+LoadedPlugin::~LoadedPlugin() { CloseLibrary(handle_); }
 
 }  // namespace hostsim

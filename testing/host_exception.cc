@@ -1,27 +1,22 @@
-#include "tools/hostsim/host_exception.h"
+#include "testing/host_exception.h"
 
 #include <exception>
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include <cstdint>
+#include "runtime/host_exception_record.h"
 #endif
 
-namespace hostsim {
+namespace ShimwellTesting {
 
 #ifdef _WIN32
 namespace {
 
-constexpr DWORD kCxxExceptionCode = 0xE06D7363;
-constexpr ULONG_PTR kCxxExceptionMagic = 0x19930520;
-
-// The thrown object as the Windows compiler lays out std::exception: its
-// table, then the text.
-struct HostExceptionView {
-  const void* table;
-  const char* what;
-};
+using Foundation::HostExceptionObject;
+using Foundation::kHostExceptionCode;
+using Foundation::kHostExceptionMagic;
+using Foundation::kHostExceptionParameterCount;
 
 // The jump buffer of the innermost call being watched on this thread, and
 // the text of what it caught.
@@ -30,11 +25,13 @@ thread_local const char* caught = nullptr;
 
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
   const EXCEPTION_RECORD* record = info->ExceptionRecord;
-  if (armed == nullptr || record->ExceptionCode != kCxxExceptionCode ||
-      record->NumberParameters < 3 || record->ExceptionInformation[0] != kCxxExceptionMagic) {
+  if (armed == nullptr || record->ExceptionCode != kHostExceptionCode ||
+      record->NumberParameters < kHostExceptionParameterCount ||
+      record->ExceptionInformation[0] != kHostExceptionMagic) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
-  const auto* thrown = reinterpret_cast<const HostExceptionView*>(record->ExceptionInformation[1]);
+  const auto* thrown =
+      reinterpret_cast<const HostExceptionObject*>(record->ExceptionInformation[1]);
   caught = thrown != nullptr && thrown->what != nullptr ? thrown->what : "unknown exception";
   __builtin_longjmp(armed, 1);
 }
@@ -85,4 +82,4 @@ std::optional<std::string> CallCatchingHostException(void (*call)(void*), void* 
   return std::nullopt;
 }
 
-}  // namespace hostsim
+}  // namespace ShimwellTesting

@@ -1,4 +1,4 @@
-#include "launcher/testing/test_process.h"
+#include "testing/test_process.h"
 
 #include <atomic>
 #include <cstring>

@@ -25,7 +25,7 @@ auto Slot(const void* object, int slot) {
   return (*static_cast<Function* const*>(object))[slot];
 }
 
-TEST(HostLayout, HolderSlotsAreDeleteTypeClone) {
+TEST(SlotLayout, HolderSlotsAreDeleteTypeClone) {
   Any value(std::string("abc"));
   const Any::PlaceHolder* holder = value.content;
   const TypeIdentity* type = Slot<const TypeIdentity*>(holder, 1)(holder);
@@ -39,7 +39,7 @@ TEST(HostLayout, HolderSlotsAreDeleteTypeClone) {
 int disposed = 0;
 void CountDisposal(int*) { ++disposed; }
 
-TEST(HostLayout, ControlBlockSlotsAreDeleteDisposeDestroy) {
+TEST(SlotLayout, ControlBlockSlotsAreDeleteDisposeDestroy) {
   int object = 0;
   disposed = 0;
   const Detail::CSPCountedBase* block =
@@ -55,7 +55,7 @@ class Adapter {
   bool Run(int, const char*) { return true; }
 };
 
-TEST(HostLayout, MethodSlotsAreDeleteThenTheFiveOperations) {
+TEST(SlotLayout, MethodSlotsAreDeleteThenTheFiveOperations) {
   Adapter adapter;
   IComInterface* method = MakeComMethod(&adapter, &Adapter::Run, {"channel", "name"});
   EXPECT_EQ(Slot<int>(method, 1)(method), 2);

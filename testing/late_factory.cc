@@ -1,6 +1,6 @@
 // Linked first, but runs second.
-#include "adapters/testing/test_factory.h"
 #include "runtime/module_registry.h"
+#include "testing/test_factory.h"
 
 namespace ShimwellTesting {
 namespace {

@@ -4,8 +4,8 @@
 // delegate it is asked to connect (a test fires them with Signal), owns the
 // page methods registered, and records each page event fired with its
 // arguments as the host saw them during the call.
-#ifndef SHIMWELL_ADAPTERS_TESTING_FAKE_HOST_H_
-#define SHIMWELL_ADAPTERS_TESTING_FAKE_HOST_H_
+#ifndef SHIMWELL_TESTING_FAKE_HOST_H_
+#define SHIMWELL_TESTING_FAKE_HOST_H_
 
 #include <cstdint>
 #include <map>
@@ -75,4 +75,4 @@ Foundation::CSharedPtr<T> Owned(T* object) {
 
 }  // namespace Shimwell
 
-#endif  // SHIMWELL_ADAPTERS_TESTING_FAKE_HOST_H_
+#endif  // SHIMWELL_TESTING_FAKE_HOST_H_

@@ -1,7 +1,7 @@
 // Test-only factories: each registers a named object with the host, so that a
 // test host sees which factories ran and in which order.
-#ifndef SHIMWELL_ADAPTERS_TESTING_TEST_FACTORY_H_
-#define SHIMWELL_ADAPTERS_TESTING_TEST_FACTORY_H_
+#ifndef SHIMWELL_TESTING_TEST_FACTORY_H_
+#define SHIMWELL_TESTING_TEST_FACTORY_H_
 
 #include <string>
 
@@ -18,4 +18,4 @@ inline void RegisterTestObject(OrvikComponentInterface::HostContext* context,
 
 }  // namespace ShimwellTesting
 
-#endif  // SHIMWELL_ADAPTERS_TESTING_TEST_FACTORY_H_
+#endif  // SHIMWELL_TESTING_TEST_FACTORY_H_

@@ -1,4 +1,4 @@
-#include "adapters/testing/fake_host.h"
+#include "testing/fake_host.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
-#ifndef SHIMWELL_SHIMWELL_LAUNCHER_TESTING_TEST_PROCESS_H_
-#define SHIMWELL_SHIMWELL_LAUNCHER_TESTING_TEST_PROCESS_H_
+#ifndef SHIMWELL_TESTING_TEST_PROCESS_H_
+#define SHIMWELL_TESTING_TEST_PROCESS_H_
 
 // Process and file handling for tests that run real programs, with one
 // implementation per platform behind it.
@@ -69,8 +69,8 @@ class TemporaryDirectory {
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
 
 // Polls `condition` until it holds or kPatience has passed.
-bool WaitUntil(const std::function<bool()>& condition);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition);
 
 }  // namespace Wharfgate::Testing
 
-#endif  // SHIMWELL_SHIMWELL_LAUNCHER_TESTING_TEST_PROCESS_H_
+#endif  // SHIMWELL_TESTING_TEST_PROCESS_H_
