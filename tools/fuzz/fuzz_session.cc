@@ -26,7 +26,7 @@ void ClearModule(void* argument);
 
 namespace fuzz {
 
-namespace oci = OrvikComponentInterface;
+namespace host_interface = OrvikComponentInterface;
 
 namespace {
 
@@ -140,9 +140,10 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
 
 void FuzzHost::Inbound(const std::string& text) {
   const Foundation::Any found =
-      oci::CallPair(host_.context()->QueryObject, "", oci::kAdaptorSetName);
-  const auto adaptor = Foundation::AnyCast<Foundation::CSharedPtr<oci::IAdaptorSet>>(found);
-  const oci::Pair<void, const char*> entry = adaptor.get()->InboundText;
+      host_interface::CallPair(host_.context()->QueryObject, "", host_interface::kAdaptorSetName);
+  const auto adaptor =
+      Foundation::AnyCast<Foundation::CSharedPtr<host_interface::IAdaptorSet>>(found);
+  const host_interface::Pair<void, const char*> entry = adaptor.get()->InboundText;
   if (!entry.empty()) entry(text.c_str());
 }
 
