@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include "adapters/common/page_method_publisher.h"
 #include "runtime/any_cast.h"
 #include "runtime/com_method.h"
 #include "runtime/event_variant.h"
@@ -77,14 +78,6 @@ void CProbe::Connect(const char* signal, const Delegate& delegate) {
   CallPair(context_->ConnectSignal, signal, &any);
 }
 
-void CProbe::Publish(const char* name, Foundation::IComInterface* method) {
-  if (context_->RegisterPageMethod.empty()) {
-    Foundation::DeleteThroughSlot0(method);
-    return;
-  }
-  context_->RegisterPageMethod(name, 0, method);
-}
-
 template <typename Set>
 void CProbe::Query(const char* type_name, Foundation::CSharedPtr<Set>* field) {
   *field = Foundation::AnyCast<Foundation::CSharedPtr<Set>>(
@@ -109,19 +102,19 @@ void CProbe::OnImplComLoaded() {
 void CProbe::OnWebType() {
   const char* type = customer_ ? CallPair(customer_->GetWebType) : nullptr;
   if (type == nullptr || std::strcmp(type, "web3.0") != 0) return;
-  using Foundation::MakeComMethod;
+  const Shimwell::PageMethodPublisher<CProbe> publish(context_, this);
   // clang-format off
-  Publish("Echo", MakeComMethod(this, &CProbe::Echo, {"text", "number", "flag"}));
-  Publish("Sum", MakeComMethod(this, &CProbe::Sum, {"a", "b"}));
-  Publish("Nothing", MakeComMethod(this, &CProbe::Nothing, {}));
-  Publish("Twice", MakeComMethod(this, &CProbe::TwiceText, {"text", "flag"}));
-  Publish("Twice", MakeComMethod(this, &CProbe::Twice, {"flag"}));
-  Publish("Ask", MakeComMethod(this, &CProbe::Ask, {"method", "channel"}));
-  Publish("FireAll", MakeComMethod(this, &CProbe::FireAll, {}));
-  Publish("Watch", MakeComMethod(this, &CProbe::Watch, {"player"}));
-  Publish("ShowImage", MakeComMethod(this, &CProbe::ShowImage, {"Path"}));
-  Publish("Clip", MakeComMethod(this, &CProbe::Clip, {"view"}));
-  Publish("Switches", MakeComMethod(this, &CProbe::Switches, {"on"}));
+  publish("Echo", &CProbe::Echo, {"text", "number", "flag"});
+  publish("Sum", &CProbe::Sum, {"a", "b"});
+  publish("Nothing", &CProbe::Nothing, {});
+  publish("Twice", &CProbe::TwiceText, {"text", "flag"});
+  publish("Twice", &CProbe::Twice, {"flag"});
+  publish("Ask", &CProbe::Ask, {"method", "channel"});
+  publish("FireAll", &CProbe::FireAll, {});
+  publish("Watch", &CProbe::Watch, {"player"});
+  publish("ShowImage", &CProbe::ShowImage, {"Path"});
+  publish("Clip", &CProbe::Clip, {"view"});
+  publish("Switches", &CProbe::Switches, {"on"});
   // clang-format on
   if (adaptor_) adaptor_->InboundText = fastdelegate::MakeDelegate<&CProbe::OnInbound>(this);
   Connect("ProbeUnsigned", fastdelegate::MakeDelegate<&CProbe::OnUnsigned>(this));

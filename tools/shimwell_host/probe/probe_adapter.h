@@ -47,7 +47,6 @@ class CProbe {
  private:
   template <typename Delegate>
   void Connect(const char* signal, const Delegate& delegate);
-  void Publish(const char* name, Foundation::IComInterface* method);
   template <typename Set>
   void Query(const char* type_name, Foundation::CSharedPtr<Set>* field);
 
