@@ -128,8 +128,9 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
   if (object == nullptr) return;
   const Foundation::ReplyDelegate reply = fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this);
   const std::optional<std::string> what = hostsim::CatchHostException([&] {
-    object->CheckParams(object->GetParamCount(), call_text.c_str());
-    object->Invoke(1, call_text.c_str(), reply);
+    // Both run whatever the check says: the fuzzer looks for faults, not answers.
+    static_cast<void>(object->CheckParams(object->GetParamCount(), call_text.c_str()));
+    static_cast<void>(object->Invoke(1, call_text.c_str(), reply));
   });
   // The page sees "bad cast", its answer to a bad reply: not a finding.
   if (what && *what != "bad cast") {
