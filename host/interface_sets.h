@@ -37,12 +37,12 @@ struct IMultiNodeDisplayMgrSet {
 
   Pair<bool> DisplayFlag;
   Pair<void> DisplayAction;
-  UnusedPairs<kDisplayAction + 1, kGetViewObject> unused2;
+  UnusedPairs<kDisplayAction + 1, kGetViewObject> unused_before_get_view_object;
   Pair<IViewObject*, int> GetViewObject;
-  UnusedPairs<kGetViewObject + 1, kGetCurrentView> unused13;
+  UnusedPairs<kGetViewObject + 1, kGetCurrentView> unused_before_get_current_view;
   Pair<int> GetCurrentView;
   Pair<int> DisplayValue;
-  UnusedPairs<kDisplayValue + 1, kGetViewRect> unused25;
+  UnusedPairs<kDisplayValue + 1, kGetViewRect> unused_before_get_view_rect;
   Pair<wpRect, int> GetViewRect;
 };
 ORVIK_PAIR_AT(IMultiNodeDisplayMgrSet, DisplayFlag);
@@ -64,14 +64,14 @@ struct IPlayerMgrSet {
     kPairCount = 22,
   };
 
-  UnusedPairs<0, kFindViewPlayer> unused0;
+  UnusedPairs<0, kFindViewPlayer> unused_before_find_view_player;
   Pair<int, int, const char*> FindViewPlayer;  // view, player kind -> player id
-  UnusedPairs<kFindViewPlayer + 1, kGetViewPlayer> unused2;
+  UnusedPairs<kFindViewPlayer + 1, kGetViewPlayer> unused_before_get_view_player;
   Pair<int, int> GetViewPlayer;  // view -> player id
-  UnusedPairs<kGetViewPlayer + 1, kDeviceSwitch> unused5;
+  UnusedPairs<kGetViewPlayer + 1, kDeviceSwitch> unused_before_device_switch;
   Pair<bool, unsigned int, bool> DeviceSwitch;  // device id, on
   Pair<bool, int, bool> SelectorSwitch;         // selector 0 or 1, on
-  UnusedPairs<kSelectorSwitch + 1, kWatchPlayerState> unused19;
+  UnusedPairs<kSelectorSwitch + 1, kWatchPlayerState> unused_before_watch_player_state;
   Pair<void, int, PlayerStateDelegate*> WatchPlayerState;
   Pair<void, int, PlayerStateDelegate*> RewatchPlayerState;
 };
@@ -89,7 +89,7 @@ struct IDeviceManagerSet {
     kPairCount = 4,
   };
 
-  UnusedPairs<0, kGetCurrentDevice> unused0;
+  UnusedPairs<0, kGetCurrentDevice> unused_before_get_current_device;
   Pair<unsigned int> GetCurrentDevice;
 };
 ORVIK_PAIR_AT(IDeviceManagerSet, GetCurrentDevice);
@@ -115,10 +115,10 @@ struct ICustomerInfoSet {
     kPairCount = 8,
   };
 
-  UnusedPairs<0, kGetWebType> unused0;
+  UnusedPairs<0, kGetWebType> unused_before_get_web_type;
   Pair<const char*> GetWebType;
   Pair<void, const char*> SetProtocol;
-  UnusedPairs<kSetProtocol + 1, kGetKindPath> unused5;
+  UnusedPairs<kSetProtocol + 1, kGetKindPath> unused_before_get_kind_path;
   Pair<const char*, const char*> GetKindPath;  // kind -> path owned by the host
 };
 ORVIK_PAIR_AT(ICustomerInfoSet, GetWebType);
@@ -134,7 +134,7 @@ struct IPTZLocateSet {
   };
 
   Pair<bool, int, bool> LocateView;  // view, on
-  UnusedPairs<kLocateView + 1, kLocateSwitch> unused1;
+  UnusedPairs<kLocateView + 1, kLocateSwitch> unused_before_locate_switch;
   Pair<void, bool> LocateSwitch;  // on
 };
 ORVIK_PAIR_AT(IPTZLocateSet, LocateView);
@@ -145,7 +145,7 @@ ORVIK_PAIR_COUNT(IPTZLocateSet);
 struct ITimerSet {
   enum PairNumbers : std::size_t { kPairCount = 1 };
 
-  UnusedPairs<0, kPairCount> unused0;
+  UnusedPairs<0, kPairCount> unused;
 };
 ORVIK_PAIR_COUNT(ITimerSet);
 
