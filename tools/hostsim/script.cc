@@ -1,8 +1,6 @@
 #include "tools/hostsim/script.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
