@@ -20,7 +20,7 @@ class IImageShape {
   virtual void Reserved9() = 0;
   virtual void Reserved10() = 0;
   virtual void SetImage(int a, int b, int c, int d, const char* path, int display_value) = 0;  // 11
-  virtual bool IsVisible() = 0;  // slot 12
+  [[nodiscard]] virtual bool IsVisible() = 0;  // slot 12
 
  protected:
   ~IImageShape() = default;

@@ -18,6 +18,10 @@ using Pair = fastdelegate::Delegate<R, Args...>;
 // A pair that no code of the plug-in calls; it only keeps the numbering.
 using UnusedPair = Pair<void>;
 
+// The unused pairs from number `first` up to, not including, `next`.
+template <std::size_t first, std::size_t next>
+using UnusedPairs = UnusedPair[next - first];
+
 constexpr std::size_t kPairSize = sizeof(UnusedPair);
 
 // Calls `pair` when it is bound; an unbound pair gives R's zero value.
@@ -37,9 +41,16 @@ R CallSet(const Foundation::CSharedPtr<Set>& set, Pair<R, Params...> Set::*membe
 
 }  // namespace OrvikComponentInterface
 
-// Asserts that `field` of `Record` is pair number `number`.
-#define ORVIK_PAIR_AT(Record, field, number)                                                \
-  static_assert(offsetof(Record, field) == (number) * ::OrvikComponentInterface::kPairSize, \
-                #Record "::" #field " is pair " #number)
+// Every record numbers its pairs once, in an enum of k<field> constants
+// and kPairCount, and lays its fields out from those numbers.  These assert
+// that the layout agrees: `field` of `Record` sits at pair Record::k<field>,
+// and the record holds Record::kPairCount pairs.
+#define ORVIK_PAIR_AT(Record, field)                                                      \
+  static_assert(                                                                          \
+      offsetof(Record, field) == Record::k##field * ::OrvikComponentInterface::kPairSize, \
+      #Record "::" #field " is not at its pair number")
+#define ORVIK_PAIR_COUNT(Record)                                                             \
+  static_assert(sizeof(Record) == Record::kPairCount * ::OrvikComponentInterface::kPairSize, \
+                #Record " is not a whole run of its pairs")
 
 #endif  // SHIMWELL_HOST_PAIR_H_

@@ -52,7 +52,7 @@ class Any {
   }
   ~Any() { DeleteThroughSlot0(content); }
 
-  bool empty() const { return content == nullptr; }
+  [[nodiscard]] bool empty() const { return content == nullptr; }
   const TypeIdentity& type() const { return content ? content->Type() : TypeOf<void>(); }
   void Swap(Any& other) noexcept { std::swap(content, other.content); }
 

@@ -38,7 +38,7 @@ constexpr bool kReadsEitherInteger =
     std::is_same<T, bool>::value;
 
 template <typename T>
-bool ReadEitherInteger(const Any::PlaceHolder& content, T* out) {
+[[nodiscard]] bool ReadEitherInteger(const Any::PlaceHolder& content, T* out) {
   if (const int* held = HeldAs<int>(content)) {
     *out = static_cast<T>(*held);
     return true;

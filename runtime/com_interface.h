@@ -22,9 +22,10 @@ class IComInterface {
   virtual int GetParamCount() = 0;
   virtual const char* GetParamsTemplate() = 0;
   // Copies name i to buffer + 100 * i; the caller gives count zeroed slots.
-  virtual bool GetParamNames(char* buffer, int count) = 0;
-  virtual bool CheckParams(int count, const char* call_text) = 0;
-  virtual bool Invoke(int call_id, const char* call_text, const ReplyDelegate& reply) = 0;
+  [[nodiscard]] virtual bool GetParamNames(char* buffer, int count) = 0;
+  [[nodiscard]] virtual bool CheckParams(int count, const char* call_text) = 0;
+  [[nodiscard]] virtual bool Invoke(int call_id, const char* call_text,
+                                    const ReplyDelegate& reply) = 0;
 
  protected:
   ~IComInterface() = default;

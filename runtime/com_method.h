@@ -57,7 +57,7 @@ namespace Detail {
 
 // The "params" object of a call text, or null when the call has none usable.
 // False when the text is not JSON.
-bool ReadCallParams(const char* call_text, Json::Value* params);
+[[nodiscard]] bool ReadCallParams(const char* call_text, Json::Value* params);
 
 // The member `name` of `params`, or null.
 const Json::Value& FindParam(const Json::Value& params, const std::string& name);
@@ -83,7 +83,7 @@ class CComMethod final : public IComInterface {
 
   const char* GetParamsTemplate() override { return parameters_.template_text.c_str(); }
 
-  bool GetParamNames(char* buffer, int count) override {
+  [[nodiscard]] bool GetParamNames(char* buffer, int count) override {
     if (count != kParamCount) return false;
     for (const std::string& name : parameters_.names) {
       if (name.size() > kSlotWidth - 2) return false;
@@ -96,7 +96,7 @@ class CComMethod final : public IComInterface {
     return true;
   }
 
-  bool CheckParams(int count, const char* call_text) override {
+  [[nodiscard]] bool CheckParams(int count, const char* call_text) override {
     if (kParamCount == 0) return count == 0;
     Json::Value params;
     if (!Detail::ReadCallParams(call_text, &params)) return false;
@@ -104,14 +104,15 @@ class CComMethod final : public IComInterface {
     return AllAccepted(params, std::index_sequence_for<A...>());
   }
 
-  bool Invoke(int call_id, const char* call_text, const ReplyDelegate& reply) override {
+  [[nodiscard]] bool Invoke(int call_id, const char* call_text,
+                            const ReplyDelegate& reply) override {
     return HostEntry([&] { return Run(call_id, call_text, reply); });
   }
 
  private:
   static constexpr std::size_t kSlotWidth = static_cast<std::size_t>(kParamNameSlot);
 
-  bool Run(int call_id, const char* call_text, const ReplyDelegate& reply) {
+  [[nodiscard]] bool Run(int call_id, const char* call_text, const ReplyDelegate& reply) {
     Json::Value params;
     if (kParamCount > 0 && !Detail::ReadCallParams(call_text, &params)) return false;
     Json::Value answer;
@@ -132,7 +133,8 @@ class CComMethod final : public IComInterface {
   }
 
   template <std::size_t... I>
-  bool AllAccepted([[maybe_unused]] const Json::Value& params, std::index_sequence<I...>) const {
+  [[nodiscard]] bool AllAccepted([[maybe_unused]] const Json::Value& params,
+                                 std::index_sequence<I...>) const {
     return (ParamConversion<A>::Accepts(Detail::FindParam(params, parameters_.names[I])) && ...);
   }
 

@@ -106,7 +106,7 @@ class Delegate {
   // makes both from a member function.
   Delegate(void* object, detail::Code code) : object_(object), code_(code) {}
 
-  bool empty() const { return object_ == nullptr; }
+  [[nodiscard]] bool empty() const { return object_ == nullptr; }
   void clear() {
     object_ = nullptr;
     code_ = nullptr;

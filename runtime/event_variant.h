@@ -44,7 +44,7 @@ class EventVariant {
   std::uint32_t kind() const { return kind_; }
   std::int32_t AsInt() const;
   double AsReal() const;
-  bool AsBool() const;
+  [[nodiscard]] bool AsBool() const;
   const char* AsText() const;  // kinds 12 and 13; null for the empty text
 
  private:

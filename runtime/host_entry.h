@@ -23,7 +23,7 @@ namespace Detail {
 
 // Runs call(context) and tells whether it returned normally; false when an
 // exception left it, which RaiseToHost then raises in the host's form.
-bool RunCatchingExceptions(void (*call)(void*), void* context);
+[[nodiscard]] bool RunCatchingExceptions(void (*call)(void*), void* context);
 
 template <typename F>
 void CallBody(void* body) {

@@ -291,6 +291,10 @@ bool ReadJson(const char* begin, const char* end, Json::Value* value, bool colle
   return ParseWithReader(begin, end, value, collect_comments);
 }
 
+bool ReadJson(std::string_view text, Json::Value* value, bool collect_comments) {
+  return ReadJson(text.data(), text.data() + text.size(), value, collect_comments);
+}
+
 bool ReadJson(const char* text, Json::Value* value, bool collect_comments) {
   if (text == nullptr) return false;
   return ReadJson(text, text + std::strlen(text), value, collect_comments);

@@ -15,6 +15,7 @@
 #define SHIMWELL_RUNTIME_JSON_TEXT_H_
 
 #include <string>
+#include <string_view>
 
 #include <json/value.h>
 
@@ -28,10 +29,13 @@ std::string WriteCompactSpaced(const Json::Value& value);
 // after the first complete value is ignored; trailing commas, a leading "+"
 // and a byte-order mark are refused, and nesting deeper than the reader's
 // limit does not parse.  False when the text does not parse (or is null).
-bool ReadJson(const char* text, Json::Value* value, bool collect_comments = false);
+[[nodiscard]] bool ReadJson(const char* text, Json::Value* value, bool collect_comments = false);
 // The same for the text from `begin` to `end`.
-bool ReadJson(const char* begin, const char* end, Json::Value* value,
-              bool collect_comments = false);
+[[nodiscard]] bool ReadJson(const char* begin, const char* end, Json::Value* value,
+                            bool collect_comments = false);
+// The same for the whole of `text`, NUL bytes included.
+[[nodiscard]] bool ReadJson(std::string_view text, Json::Value* value,
+                            bool collect_comments = false);
 
 }  // namespace Foundation
 

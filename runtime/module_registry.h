@@ -55,7 +55,7 @@ class ModuleRegistry {
   // Runs every factory in list order, on every call.  Always true.
   bool LoadImplObjects(OrvikComponentInterface::HostContext* context, void* reserved);
 
-  bool initialised() const { return initialised_; }
+  [[nodiscard]] bool initialised() const { return initialised_; }
   std::vector<ImplObjectFactory> factories() const;
 
  private:

@@ -37,7 +37,7 @@ inline std::uint32_t NumberBits(const Json::Value& value) {
   }
 }
 
-inline bool IsNumber(const Json::Value& value) {
+[[nodiscard]] inline bool IsNumber(const Json::Value& value) {
   return value.type() == Json::intValue || value.type() == Json::uintValue ||
          value.type() == Json::realValue;
 }
@@ -49,7 +49,7 @@ struct ParamConversion;
 
 template <>
 struct ParamConversion<int> {
-  static bool Accepts(const Json::Value& value) { return Detail::IsNumber(value); }
+  [[nodiscard]] static bool Accepts(const Json::Value& value) { return Detail::IsNumber(value); }
   static int Convert(const Json::Value& value) {
     return static_cast<int>(Detail::NumberBits(value));
   }
@@ -58,7 +58,7 @@ struct ParamConversion<int> {
 
 template <>
 struct ParamConversion<long> {
-  static bool Accepts(const Json::Value& value) { return Detail::IsNumber(value); }
+  [[nodiscard]] static bool Accepts(const Json::Value& value) { return Detail::IsNumber(value); }
   static long Convert(const Json::Value& value) {
     return static_cast<std::int32_t>(Detail::NumberBits(value));
   }
@@ -67,22 +67,24 @@ struct ParamConversion<long> {
 
 template <>
 struct ParamConversion<unsigned int> {
-  static bool Accepts(const Json::Value& value) { return Detail::IsNumber(value); }
+  [[nodiscard]] static bool Accepts(const Json::Value& value) { return Detail::IsNumber(value); }
   static unsigned int Convert(const Json::Value& value) { return Detail::NumberBits(value); }
   static Json::Value Default() { return Json::Value(0); }
 };
 
 template <>
 struct ParamConversion<bool> {
-  static bool Accepts(const Json::Value& value) { return value.isBool(); }
-  static bool Convert(const Json::Value& value) { return value.isBool() && value.asBool(); }
+  [[nodiscard]] static bool Accepts(const Json::Value& value) { return value.isBool(); }
+  [[nodiscard]] static bool Convert(const Json::Value& value) {
+    return value.isBool() && value.asBool();
+  }
   static Json::Value Default() { return Json::Value(false); }
 };
 
 // The text stays valid while `value` lives, that is for the whole call.
 template <>
 struct ParamConversion<const char*> {
-  static bool Accepts(const Json::Value& value) { return value.isString(); }
+  [[nodiscard]] static bool Accepts(const Json::Value& value) { return value.isString(); }
   static const char* Convert(const Json::Value& value) {
     return value.isString() ? value.asCString() : "";
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "adapters/analysis/video_analyse.h"
+#include "adapters/common/json_members.h"
 #include "adapters/common/protocol2.h"
 #include "runtime/format_decimal.h"
 
@@ -18,13 +19,13 @@ Json::Value CVideoAnalyse::InContainer(Json::Value members) const {
   return members;
 }
 
-bool CVideoAnalyse::Ask(const char* method, const Json::Value& members) {
+bool CVideoAnalyse::RequestSucceeds(const char* method, const Json::Value& members) {
   return Exchange<bool>(hostContext, method, InContainer(members), Read::kGuarded);
 }
 
-bool CVideoAnalyse::AskAboutShape(const char* method, long shape_id, Json::Value members) {
+bool CVideoAnalyse::ShapeRequestSucceeds(const char* method, long shape_id, Json::Value members) {
   members["shapeID"] = ShapeNumber(shape_id);
-  return Ask(method, members);
+  return RequestSucceeds(method, members);
 }
 
 bool CVideoAnalyse::ClearTipIf(bool result) {
@@ -40,33 +41,34 @@ bool CVideoAnalyse::EnableVideoAnalyseModule(bool flag) {
     containerId = Exchange<std::string>(hostContext, "CreateVideoAnalyseContainer", Json::Value(),
                                         Read::kUnguarded);
   }
-  return Ask("EnableVideoAnalyseContainer", Members({{"flag", flag}}));
+  return RequestSucceeds("EnableVideoAnalyseContainer", Members({{"flag", flag}}));
 }
 
 bool CVideoAnalyse::DeleteVideoAnalyseShape(long shape_id) {
-  return ClearTipIf(AskAboutShape("DeleteVideoAnalyseShape", shape_id, Json::Value()));
+  return ClearTipIf(ShapeRequestSucceeds("DeleteVideoAnalyseShape", shape_id, Json::Value()));
 }
 
 bool CVideoAnalyse::SelectVideoAnalyseShape(long shape_id, bool flag) {
-  const bool result = AskAboutShape("SelectVideoAnalyseShape", shape_id, Members({{"flag", flag}}));
+  const bool result =
+      ShapeRequestSucceeds("SelectVideoAnalyseShape", shape_id, Members({{"flag", flag}}));
   // Only a shape that is no longer selected takes its tip along.
   return flag ? result : ClearTipIf(result);
 }
 
 bool CVideoAnalyse::DeleteAllVideoAnalyseShape() {
-  return ClearTipIf(Ask("DeleteAllVideoAnalyseShape", Json::Value()));
+  return ClearTipIf(RequestSucceeds("DeleteAllVideoAnalyseShape", Json::Value()));
 }
 
 bool CVideoAnalyse::EnableVideoAnalyseShape(long shape_id, bool flag) {
-  return AskAboutShape("EnableVideoAnalyseShape", shape_id, Members({{"flag", flag}}));
+  return ShapeRequestSucceeds("EnableVideoAnalyseShape", shape_id, Members({{"flag", flag}}));
 }
 
 bool CVideoAnalyse::RedrawVideoAnalyseShape(long shape_id) {
-  return AskAboutShape("RedrawVideoAnalyseShape", shape_id, Json::Value());
+  return ShapeRequestSucceeds("RedrawVideoAnalyseShape", shape_id, Json::Value());
 }
 
 bool CVideoAnalyse::SetVideoAnalyseShapeShowName(long shape_id, const char* name) {
-  return AskAboutShape("SetVideoAnalyseShapeShowName", shape_id, Members({{"name", name}}));
+  return ShapeRequestSucceeds("SetVideoAnalyseShapeShowName", shape_id, Members({{"name", name}}));
 }
 
 bool CVideoAnalyse::SetVideoAnalyseShapeMaxPtNum(long /*shape_id*/, int /*max_pt_num*/,
@@ -75,7 +77,7 @@ bool CVideoAnalyse::SetVideoAnalyseShapeMaxPtNum(long /*shape_id*/, int /*max_pt
 }
 
 bool CVideoAnalyse::ShowVideoAnalyseShape(long shape_id, bool flag) {
-  return AskAboutShape("ShowVideoAnalyseShape", shape_id, Members({{"flag", flag}}));
+  return ShapeRequestSucceeds("ShowVideoAnalyseShape", shape_id, Members({{"flag", flag}}));
 }
 
 long CVideoAnalyse::GetSelectedVideoAnalyseShapeID() { return -1; }
@@ -83,22 +85,23 @@ long CVideoAnalyse::GetSelectedVideoAnalyseShapeID() { return -1; }
 bool CVideoAnalyse::SelectCurVideoAnalyseShape(long /*shape_id*/, bool /*flag*/) { return false; }
 
 bool CVideoAnalyse::SetVideoAnalyseShapeDirection(long shape_id, int direction) {
-  return AskAboutShape("SetVideoAnalyseShapeDirection", shape_id,
-                       Members({{"direction", direction}}));
+  return ShapeRequestSucceeds("SetVideoAnalyseShapeDirection", shape_id,
+                              Members({{"direction", direction}}));
 }
 
 bool CVideoAnalyse::SetVideoAnalyseContainerTip(long /*win_id*/, const char* tip) {
-  return Ask("SetVideoAnalyseContainerTip", Members({{"tip", tip}}));
+  return RequestSucceeds("SetVideoAnalyseContainerTip", Members({{"tip", tip}}));
 }
 
 bool CVideoAnalyse::SetAdjustBoxbShow(long /*shape_id*/, bool flag) {
-  return Ask("SetHaveAdjustBox", Members({{"flag", flag}}));
+  return RequestSucceeds("SetHaveAdjustBox", Members({{"flag", flag}}));
 }
 
 bool CVideoAnalyse::SetVideoAnalyseShapeColor(long shape_id, int red, int green, int blue,
                                               bool sel) {
-  return AskAboutShape("SetVideoAnalyseShapeColor", shape_id,
-                       Members({{"red", red}, {"green", green}, {"blue", blue}, {"sel", sel}}));
+  return ShapeRequestSucceeds(
+      "SetVideoAnalyseShapeColor", shape_id,
+      Members({{"red", red}, {"green", green}, {"blue", blue}, {"sel", sel}}));
 }
 
 }  // namespace Shimwell

@@ -7,6 +7,7 @@
 #include "adapters/analysis/shape_values.h"
 #include "adapters/analysis/shape_vocabulary.h"
 #include "adapters/analysis/video_analyse.h"
+#include "adapters/common/json_members.h"
 #include "adapters/common/protocol2.h"
 #include "runtime/any_cast.h"
 #include "runtime/json_text.h"
@@ -33,7 +34,7 @@ std::int64_t Distance(std::int32_t from, std::int32_t to) {
 // "Rectangle"; any other data gets its first "Rect" renamed.
 std::string SubShapeData(const std::string& marked_name, const std::string& data) {
   Json::Value document;
-  if (!data.empty() && IsTwoPointRectName(marked_name) && ParseJsonText(data, &document, false)) {
+  if (!data.empty() && IsTwoPointRectName(marked_name) && Foundation::ReadJson(data, &document)) {
     const TwoPointRect rect = ReadTwoPointRect(MemberOrNull(document, marked_name.c_str()));
     return Foundation::WriteStyled(Members(
         {{"Rectangle", NumberPair(Distance(rect.x1, rect.x2), Distance(rect.y1, rect.y2))}}));
@@ -56,12 +57,12 @@ bool HoldsTwoPoints(const Json::Value& pixels) {
 // was.
 std::string WithPixelSizePair(const std::string& reply) {
   Json::Value root;
-  if (!ParseJsonText(reply, &root, true)) return reply;
+  if (!Foundation::ReadJson(reply, &root)) return reply;
   // Only a text "result" can hold a configuration document: the text of any
   // other value is no JSON object.
   const Json::Value& result = MemberOrNull(root, "result");
   Json::Value config;
-  if (!result.isString() || !ParseJsonText(result.asString(), &config, true)) return reply;
+  if (!result.isString() || !Foundation::ReadJson(result.asString(), &config)) return reply;
   const Json::Value& pixels = MemberOrNull(config, "PixelRectangle");
   if (!HoldsTwoPoints(pixels)) return reply;
   const TwoPointRect rect = ReadTwoPointRect(pixels);

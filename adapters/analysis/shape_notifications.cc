@@ -6,6 +6,7 @@
 #include "adapters/analysis/shape_vocabulary.h"
 #include "adapters/analysis/video_analyse.h"
 #include "adapters/common/event_params.h"
+#include "adapters/common/json_members.h"
 #include "adapters/common/page_event.h"
 #include "adapters/common/protocol2.h"
 #include "runtime/json_text.h"

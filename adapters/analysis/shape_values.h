@@ -21,7 +21,7 @@ std::int32_t ReadDecimal(const std::string& text);
 // `value` as a 32-bit integer: an integer in range, a real in range cut
 // toward zero, or a boolean as 0 or 1.  False for everything else (null,
 // texts, arrays, objects, numbers out of range).
-bool ReadInt32(const Json::Value& value, std::int32_t* out);
+[[nodiscard]] bool ReadInt32(const Json::Value& value, std::int32_t* out);
 
 // ReadInt32, with 0 for what it does not read.
 std::int32_t Int32OrZero(const Json::Value& value);

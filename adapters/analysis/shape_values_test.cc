@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "adapters/common/protocol2.h"
+#include "runtime/json_text.h"
 
 namespace Shimwell {
 namespace {
 
 Json::Value Parse(const char* text) {
   Json::Value value;
-  EXPECT_TRUE(ParseJsonText(text, &value, false)) << text;
+  EXPECT_TRUE(Foundation::ReadJson(text, &value)) << text;
   return value;
 }
 

@@ -42,7 +42,7 @@ const KeyTable& SubShapeKeys();
 
 // Sub-shape names whose data member is a two-point rectangle that the service
 // wants as a "Rectangle" size pair.
-bool IsTwoPointRectName(const std::string& marked_name);
+[[nodiscard]] bool IsTwoPointRectName(const std::string& marked_name);
 
 // Which stored name a new main shape's marked name goes into.
 enum class StoredName { kNone, kPixelCount, kPolygon };

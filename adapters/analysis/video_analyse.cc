@@ -2,7 +2,7 @@
 #include "adapters/analysis/video_analyse.h"
 
 #include "adapters/common/host_calls.h"
-#include "runtime/com_method.h"
+#include "adapters/common/page_method_publisher.h"
 #include "runtime/module_registry.h"
 
 namespace Shimwell {
@@ -15,12 +15,12 @@ CVideoAnalyse::CVideoAnalyse(HostContext* host_context) : hostContext(host_conte
 }
 
 void CVideoAnalyse::Create(HostContext* host_context, void* /*unused*/) {
-  RegisterAdapter<CVideoAnalyse>(host_context, "class Shimwell::CVideoAnalyse");
+  RegisterAdapter<CVideoAnalyse>(host_context);
 }
 
 void CVideoAnalyse::OnInterfaceInstantiation() {
   LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet,
-                         &customerInfoSet, kLiveAdapterTypeName, &liveAdapter);
+                         &customerInfoSet, CShimwell::kTypeName, &liveAdapter);
   // Whatever the page type; the table keeps the first entry of a name.
   liveAdapter.Join();
 }
@@ -33,32 +33,28 @@ void CVideoAnalyse::OnWebType() {
   if (IsWeb30Page(customerInfoSet)) PublishPageMethods();
 }
 
-void CVideoAnalyse::Publish(const char* name, Foundation::IComInterface* method) {
-  PublishPageMethod(hostContext, name, method);
-}
-
 void CVideoAnalyse::PublishPageMethods() {
   using C = CVideoAnalyse;
-  using Foundation::MakeComMethod;
+  const PageMethodPublisher<C> publish(hostContext, this);
   // clang-format off
-  Publish("EnableVideoAnalyseModule", MakeComMethod(this, &C::EnableVideoAnalyseModule, {"flag"}));
-  Publish("CreateMainVideoAnalyseShape", MakeComMethod(this, &C::CreateMainVideoAnalyseShape, {"winID", "eventName", "shapeType", "makedName", "data", "param"}));
-  Publish("DeleteVideoAnalyseShape", MakeComMethod(this, &C::DeleteVideoAnalyseShape, {"shapeID"}));
-  Publish("SelectVideoAnalyseShape", MakeComMethod(this, &C::SelectVideoAnalyseShape, {"shapeID", "flag"}));
-  Publish("AddSubVideoAnalyseShape", MakeComMethod(this, &C::AddSubVideoAnalyseShape, {"mainShapeID", "markedName", "data", "param"}));
-  Publish("GetVideoAnalyseShapeConfigData", MakeComMethod(this, &C::GetVideoAnalyseShapeConfigData, {"shapeID"}));
-  Publish("DeleteAllVideoAnalyseShape", MakeComMethod(this, &C::DeleteAllVideoAnalyseShape, {}));
-  Publish("EnableVideoAnalyseShape", MakeComMethod(this, &C::EnableVideoAnalyseShape, {"shapeID", "flag"}));
-  Publish("RedrawVideoAnalyseShape", MakeComMethod(this, &C::RedrawVideoAnalyseShape, {"shapeID"}));
-  Publish("SetVideoAnalyseShapeShowName", MakeComMethod(this, &C::SetVideoAnalyseShapeShowName, {"shapeID", "name"}));
-  Publish("SetVideoAnalyseShapeMaxPtNum", MakeComMethod(this, &C::SetVideoAnalyseShapeMaxPtNum, {"shapeID", "maxPtNum", "minPtNum"}));
-  Publish("ShowVideoAnalyseShape", MakeComMethod(this, &C::ShowVideoAnalyseShape, {"shapeID", "flag"}));
-  Publish("GetSelectedVideoAnalyseShapeID", MakeComMethod(this, &C::GetSelectedVideoAnalyseShapeID, {}));
-  Publish("SelectCurVideoAnalyseShape", MakeComMethod(this, &C::SelectCurVideoAnalyseShape, {"shapeID", "flag"}));
-  Publish("SetVideoAnalyseShapeDirection", MakeComMethod(this, &C::SetVideoAnalyseShapeDirection, {"shapeID", "direction"}));
-  Publish("SetVideoAnalyseContainerTip", MakeComMethod(this, &C::SetVideoAnalyseContainerTip, {"winID", "tip"}));
-  Publish("SetAdjustBoxbShow", MakeComMethod(this, &C::SetAdjustBoxbShow, {"shapeID", "flag"}));
-  Publish("SetVideoAnalyseShapeColor", MakeComMethod(this, &C::SetVideoAnalyseShapeColor, {"shapeID", "red", "green", "blue", "sel"}));
+  publish("EnableVideoAnalyseModule", &C::EnableVideoAnalyseModule, {"flag"});
+  publish("CreateMainVideoAnalyseShape", &C::CreateMainVideoAnalyseShape, {"winID", "eventName", "shapeType", "makedName", "data", "param"});
+  publish("DeleteVideoAnalyseShape", &C::DeleteVideoAnalyseShape, {"shapeID"});
+  publish("SelectVideoAnalyseShape", &C::SelectVideoAnalyseShape, {"shapeID", "flag"});
+  publish("AddSubVideoAnalyseShape", &C::AddSubVideoAnalyseShape, {"mainShapeID", "markedName", "data", "param"});
+  publish("GetVideoAnalyseShapeConfigData", &C::GetVideoAnalyseShapeConfigData, {"shapeID"});
+  publish("DeleteAllVideoAnalyseShape", &C::DeleteAllVideoAnalyseShape, {});
+  publish("EnableVideoAnalyseShape", &C::EnableVideoAnalyseShape, {"shapeID", "flag"});
+  publish("RedrawVideoAnalyseShape", &C::RedrawVideoAnalyseShape, {"shapeID"});
+  publish("SetVideoAnalyseShapeShowName", &C::SetVideoAnalyseShapeShowName, {"shapeID", "name"});
+  publish("SetVideoAnalyseShapeMaxPtNum", &C::SetVideoAnalyseShapeMaxPtNum, {"shapeID", "maxPtNum", "minPtNum"});
+  publish("ShowVideoAnalyseShape", &C::ShowVideoAnalyseShape, {"shapeID", "flag"});
+  publish("GetSelectedVideoAnalyseShapeID", &C::GetSelectedVideoAnalyseShapeID, {});
+  publish("SelectCurVideoAnalyseShape", &C::SelectCurVideoAnalyseShape, {"shapeID", "flag"});
+  publish("SetVideoAnalyseShapeDirection", &C::SetVideoAnalyseShapeDirection, {"shapeID", "direction"});
+  publish("SetVideoAnalyseContainerTip", &C::SetVideoAnalyseContainerTip, {"winID", "tip"});
+  publish("SetAdjustBoxbShow", &C::SetAdjustBoxbShow, {"shapeID", "flag"});
+  publish("SetVideoAnalyseShapeColor", &C::SetVideoAnalyseShapeColor, {"shapeID", "red", "green", "blue", "sel"});
   // clang-format on
 }
 

@@ -7,8 +7,7 @@
 // page's and the service's shape vocabulary (shape_vocabulary.h).  Shape
 // changes come back as the inbound event "VideoAnalyzeConfig", which it
 // handles through the live-view adapter's inbound table.  The host owns it
-// through the shared pointer its factory registers under
-// "class Shimwell::CVideoAnalyse".
+// through the shared pointer its factory registers under kTypeName.
 #ifndef SHIMWELL_ADAPTERS_ANALYSIS_VIDEO_ANALYSE_H_
 #define SHIMWELL_ADAPTERS_ANALYSIS_VIDEO_ANALYSE_H_
 
@@ -35,6 +34,10 @@ class CVideoAnalyse {
   // at that moment.
   ~CVideoAnalyse() = default;
 
+  // The type name the host knows the adapter by: it is registered, and
+  // looked up by other adapters, under this name.
+  static constexpr char kTypeName[] = "class Shimwell::CVideoAnalyse";
+
   // Builds an adapter and registers it with the host (the module factory).
   static void Create(OrvikComponentInterface::HostContext* host_context, void* unused);
 
@@ -48,21 +51,22 @@ class CVideoAnalyse {
   void OnVideoAnalyzeConfig(const Json::Value& params);
 
   // Container and shape commands (shape_commands.cc).
-  bool EnableVideoAnalyseModule(bool flag);
-  bool DeleteVideoAnalyseShape(long shape_id);
-  bool SelectVideoAnalyseShape(long shape_id, bool flag);
-  bool DeleteAllVideoAnalyseShape();
-  bool EnableVideoAnalyseShape(long shape_id, bool flag);
-  bool RedrawVideoAnalyseShape(long shape_id);
-  bool SetVideoAnalyseShapeShowName(long shape_id, const char* name);
-  bool SetVideoAnalyseShapeMaxPtNum(long shape_id, int max_pt_num, int min_pt_num);
-  bool ShowVideoAnalyseShape(long shape_id, bool flag);
+  [[nodiscard]] bool EnableVideoAnalyseModule(bool flag);
+  [[nodiscard]] bool DeleteVideoAnalyseShape(long shape_id);
+  [[nodiscard]] bool SelectVideoAnalyseShape(long shape_id, bool flag);
+  [[nodiscard]] bool DeleteAllVideoAnalyseShape();
+  [[nodiscard]] bool EnableVideoAnalyseShape(long shape_id, bool flag);
+  [[nodiscard]] bool RedrawVideoAnalyseShape(long shape_id);
+  [[nodiscard]] bool SetVideoAnalyseShapeShowName(long shape_id, const char* name);
+  [[nodiscard]] bool SetVideoAnalyseShapeMaxPtNum(long shape_id, int max_pt_num, int min_pt_num);
+  [[nodiscard]] bool ShowVideoAnalyseShape(long shape_id, bool flag);
   long GetSelectedVideoAnalyseShapeID();
-  bool SelectCurVideoAnalyseShape(long shape_id, bool flag);
-  bool SetVideoAnalyseShapeDirection(long shape_id, int direction);
-  bool SetVideoAnalyseContainerTip(long win_id, const char* tip);
-  bool SetAdjustBoxbShow(long shape_id, bool flag);
-  bool SetVideoAnalyseShapeColor(long shape_id, int red, int green, int blue, bool sel);
+  [[nodiscard]] bool SelectCurVideoAnalyseShape(long shape_id, bool flag);
+  [[nodiscard]] bool SetVideoAnalyseShapeDirection(long shape_id, int direction);
+  [[nodiscard]] bool SetVideoAnalyseContainerTip(long win_id, const char* tip);
+  [[nodiscard]] bool SetAdjustBoxbShow(long shape_id, bool flag);
+  [[nodiscard]] bool SetVideoAnalyseShapeColor(long shape_id, int red, int green, int blue,
+                                               bool sel);
 
   // Shape creation and configuration read-back (shape_creation.cc).
   long CreateMainVideoAnalyseShape(long win_id, const char* event_name, const char* shape_type,
@@ -73,18 +77,18 @@ class CVideoAnalyse {
 
  private:
   void PublishPageMethods();
-  void Publish(const char* name, Foundation::IComInterface* method);
   // Shape numbers travel as decimal text, never as JSON numbers.
   static Json::Value ShapeNumber(long shape_id);
   // {"containerID": containerId} plus `members` (an object, or null for none).
   Json::Value InContainer(Json::Value members) const;
-  // The guarded-bool request of a page method, in the container.
-  bool Ask(const char* method, const Json::Value& members);
+  // Sends the request of a page method, in the container; true when its
+  // reply says so.
+  [[nodiscard]] bool RequestSucceeds(const char* method, const Json::Value& members);
   // The request of a shape command: "shapeID" and `members`, in the container.
-  bool AskAboutShape(const char* method, long shape_id, Json::Value members);
+  [[nodiscard]] bool ShapeRequestSucceeds(const char* method, long shape_id, Json::Value members);
   // Clears the container's tip when `result` is true (a shape was deleted or
   // deselected, so its tip no longer applies), and passes `result` on.
-  bool ClearTipIf(bool result);
+  [[nodiscard]] bool ClearTipIf(bool result);
   // Sends a creation request and reads the new shape's number from its reply.
   long CreateShape(const char* method, Json::Value members);
 

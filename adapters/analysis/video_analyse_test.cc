@@ -30,7 +30,7 @@ class AnalysisTest : public ::testing::Test {
     host.objects[kPlayerMgrSetName] = CSharedPtr<IPlayerMgrSet>();
     host.objects[kDeviceManagerSetName] = CSharedPtr<IDeviceManagerSet>();
     host.objects[kCustomerInfoSetName] = CSharedPtr<ICustomerInfoSet>();
-    host.objects[kLiveAdapterTypeName] = live;
+    host.objects[CShimwell::kTypeName] = live;
   }
 
   FakeHost host;
@@ -71,7 +71,7 @@ TEST_F(AnalysisTest, EntryStaysInEveryJoinedTableUntilTheAdapterGoes) {
   auto* analysis = new CVideoAnalyse(&host.context);
   analysis->OnInterfaceInstantiation();
   CSharedPtr<CShimwell> next = Owned(new CShimwell(&host.context));
-  host.objects[kLiveAdapterTypeName] = next;
+  host.objects[CShimwell::kTypeName] = next;
   analysis->OnInterfaceInstantiation();
 
   live->HandleInboundText(kShapeEvent);
@@ -94,7 +94,7 @@ TEST_F(AnalysisTest, AdapterOutlivingTheHostsLiveReferenceStillCleansUp) {
     delete p;
   });
   CShimwell* raw = counted.get();
-  host.objects[kLiveAdapterTypeName] = counted;
+  host.objects[CShimwell::kTypeName] = counted;
   auto* analysis = new CVideoAnalyse(&host.context);
   analysis->OnInterfaceInstantiation();
 

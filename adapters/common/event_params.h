@@ -20,7 +20,7 @@ std::int32_t ParamInt(const Json::Value& params, const char* name);
 // Any number, booleans as 0.0 or 1.0.
 double ParamReal(const Json::Value& params, const char* name);
 // Booleans, numbers as non-zero.
-bool ParamBool(const Json::Value& params, const char* name);
+[[nodiscard]] bool ParamBool(const Json::Value& params, const char* name);
 // Strings, booleans as "true" or "false".
 std::string ParamText(const Json::Value& params, const char* name);
 // Strings; every other kind reads as the empty text and never throws.

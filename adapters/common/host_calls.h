@@ -47,13 +47,13 @@ Foundation::CSharedPtr<T> QueryShared(const OrvikComponentInterface::HostContext
 }
 
 // The factory's work for any adapter class: build it, hand the host an Any
-// holding a shared pointer to it, and drop ours.  Without a bound
-// RegisterImplObject the adapter is destroyed here again.
+// holding a shared pointer to it under Adapter::kTypeName, and drop ours.
+// Without a bound RegisterImplObject the adapter is destroyed here again.
 template <class Adapter>
-void RegisterAdapter(OrvikComponentInterface::HostContext* host, const char* type_name) {
+void RegisterAdapter(OrvikComponentInterface::HostContext* host) {
   Foundation::CSharedPtr<Adapter> adapter(new Adapter(host), [](Adapter* p) { delete p; });
   Foundation::Any any(adapter);
-  OrvikComponentInterface::CallPair(host->RegisterImplObject, "", type_name, &any);
+  OrvikComponentInterface::CallPair(host->RegisterImplObject, "", Adapter::kTypeName, &any);
 }
 
 // Hands `method` to the host under `name`; the host owns it from then on.
@@ -69,7 +69,7 @@ inline void PublishPageMethod(const OrvikComponentInterface::HostContext* host, 
 
 // Whether the host reports the page type "web3.0", exactly.  A set not held,
 // an unbound GetWebType and a null text are other page types.
-inline bool IsWeb30Page(
+[[nodiscard]] inline bool IsWeb30Page(
     const Foundation::CSharedPtr<OrvikComponentInterface::ICustomerInfoSet>& set) {
   const char* web_type = CallSet(set, &OrvikComponentInterface::ICustomerInfoSet::GetWebType);
   return web_type != nullptr && std::strcmp(web_type, "web3.0") == 0;

@@ -21,7 +21,7 @@ class InboundEventHandler {
       : object_(reinterpret_cast<Receiver*>(object)),
         function_(reinterpret_cast<Function>(function)) {}
 
-  bool empty() const { return object_ == nullptr; }
+  [[nodiscard]] bool empty() const { return object_ == nullptr; }
 
   void operator()(const Json::Value& params) const { (object_->*function_)(params); }
 

@@ -5,7 +5,7 @@
 
 #include <json/value.h>
 
-#include "adapters/common/protocol2.h"
+#include "runtime/json_text.h"
 
 namespace Shimwell {
 
@@ -45,7 +45,7 @@ void InboundEventTable::Remove(const char* name, const InboundEventHandler& hand
 void InboundEventTable::Dispatch(const char* text) const {
   try {
     Json::Value parsed;
-    if (text == nullptr || !ParseJsonText(text, &parsed, true) || !parsed.isObject()) return;
+    if (text == nullptr || !Foundation::ReadJson(text, &parsed) || !parsed.isObject()) return;
     // Read through a const view: looking a member up must not add it.
     const Json::Value& inbound = parsed;
     std::string_view name;

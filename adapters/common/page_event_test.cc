@@ -2,6 +2,7 @@
 // sees during the call, and the null array of an event without arguments.
 #include "adapters/common/page_event.h"
 
+#include "adapters/common/json_members.h"
 #include "adapters/common/protocol2.h"
 #include "testing/fake_host.h"
 

@@ -4,12 +4,6 @@
 
 namespace Shimwell {
 
-Json::Value Members(std::initializer_list<std::pair<const char*, Json::Value>> members) {
-  Json::Value object(Json::objectValue);
-  for (const auto& member : members) object[member.first] = member.second;
-  return object;
-}
-
 Json::Value Protocol2Request(const char* method) {
   Json::Value request(Json::objectValue);
   request["method"] = method;
@@ -27,14 +21,6 @@ std::string SendProtocol2Request(const HostContext* host, const Json::Value& req
   const std::string text = Foundation::WriteStyled(request);
   const char* reply = OrvikComponentInterface::CallPair(host->SendRequest, text.c_str());
   return reply != nullptr ? std::string(reply) : std::string();
-}
-
-bool ParseJsonText(const std::string& text, Json::Value* root, bool collect_comments) {
-  return Foundation::ReadJson(text.data(), text.data() + text.size(), root, collect_comments);
-}
-
-bool ParseJsonText(const char* text, Json::Value* root, bool collect_comments) {
-  return Foundation::ReadJson(text, root, collect_comments);
 }
 
 namespace {
@@ -61,7 +47,7 @@ Foundation::Any ConvertResult(const Json::Value& result) {
 
 Foundation::Any ParseReply(const std::string& reply) {
   Json::Value root;
-  if (!ParseJsonText(reply, &root, false)) return Foundation::Any();
+  if (!Foundation::ReadJson(reply, &root)) return Foundation::Any();
   if (!root.isObject()) return Foundation::Any(Json::Value());
   const Json::Value& reply_object = root;  // a const look-up adds no member
   return ConvertResult(reply_object["result"]);

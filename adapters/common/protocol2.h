@@ -7,7 +7,6 @@
 #ifndef SHIMWELL_ADAPTERS_COMMON_PROTOCOL2_H_
 #define SHIMWELL_ADAPTERS_COMMON_PROTOCOL2_H_
 
-#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -19,9 +18,6 @@
 namespace Shimwell {
 
 using OrvikComponentInterface::HostContext;
-
-// A JSON object from (name, value) pairs: Members({{"channel", 1}, {"open", true}}).
-Json::Value Members(std::initializer_list<std::pair<const char*, Json::Value>> members);
 
 // {"method": method} without a "params" member.
 Json::Value Protocol2Request(const char* method);
@@ -61,11 +57,6 @@ T Exchange(const HostContext* host, const char* method, Json::Value params, Read
 inline void Notify(const HostContext* host, const char* method, Json::Value params) {
   SendProtocol2Request(host, Protocol2Request(method, std::move(params)));
 }
-
-// Parses a whole JSON text.  Comments are kept only where a caller asks.
-bool ParseJsonText(const std::string& text, Json::Value* root, bool collect_comments);
-// The same for a NUL-terminated text, without copying it first.
-bool ParseJsonText(const char* text, Json::Value* root, bool collect_comments);
 
 }  // namespace Shimwell
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/common/host_calls.h"
+#include "adapters/common/json_members.h"
 #include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 

@@ -23,7 +23,8 @@ LiveInboundEventRow Row(const char* inbound, const char* page_event, std::vector
   return {inbound, page_event, std::move(args), nullptr};
 }
 
-LiveInboundEventRow Own(const char* inbound, void (CShimwell::*handler)(const Json::Value&)) {
+// An inbound event whose page event the adapter's own `handler` makes.
+LiveInboundEventRow HandledBy(const char* inbound, void (CShimwell::*handler)(const Json::Value&)) {
   return {inbound, nullptr, {}, handler};
 }
 
@@ -45,8 +46,8 @@ const std::vector<LiveInboundEventRow>& LiveInboundEvents() {
       Row("PTZLocate", "RegionChanged", Region()),
       Row("SelectLocolFocusRegion", "LocalFocus",
           {Const(0), Int("left"), Int("top"), Int("right"), Int("bottom")}),
-      Own("ConfigFileExported", &CShimwell::OnConfigFileExported),
-      Own("ConfigFileImported", &CShimwell::OnConfigFileImported),
+      HandledBy("ConfigFileExported", &CShimwell::OnConfigFileExported),
+      HandledBy("ConfigFileImported", &CShimwell::OnConfigFileImported),
       Row("MeasureDistance", "MousePtzEvent",
           {Int("winID"), Const(0), Int("x"), Int("y"), Const(0), Const(0), Const(0)}),
       Row("SuperRegionDataChangeded", "RegionChanged", Region()),
@@ -54,8 +55,8 @@ const std::vector<LiveInboundEventRow>& LiveInboundEvents() {
       Row("JpegVideoJoinInfo", "JpegVideoJoinInfo",
           {Bool("result"), Text("pano"), Text("dist"), Text("pic")}),
       Row("MotionDetectConfig", "OutPutStringInfo", {ConstText("MotionDetect"), Text("info")}),
-      Own("SnapOnePictureResult", &CShimwell::OnSnapOnePictureResult),
-      Own("RealTimeVideoException", &CShimwell::OnRealTimeVideoException),
+      HandledBy("SnapOnePictureResult", &CShimwell::OnSnapOnePictureResult),
+      HandledBy("RealTimeVideoException", &CShimwell::OnRealTimeVideoException),
       Row("RecordDiskFull", "RecordDiskFull", {}),
       Row("WorkSuitInfoRegister", "WorkSuitInfoRegister",
           {Text("Tag"), Int("Status"), Text("FileName")}),
@@ -66,7 +67,7 @@ const std::vector<LiveInboundEventRow>& LiveInboundEvents() {
       Row("HumanTrait", "HumanTrait", {Styled("info")}),
       Row("TrafficJunction", "TrafficJunction", {Styled("info")}),
       Row("FRPictureUrl", "FRPictureUrl", {Text("info")}),
-      Own("HeatMapStatus", &CShimwell::OnHeatMapStatus),
+      HandledBy("HeatMapStatus", &CShimwell::OnHeatMapStatus),
       Row("FeInstallMode", "FeInstallMode", {Int("installMode")}),
       Row("SplitMode", "SplitMode", {Styled("data")}),
   };

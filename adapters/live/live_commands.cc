@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adapters/common/host_calls.h"
+#include "adapters/common/json_members.h"
 #include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
@@ -20,7 +21,7 @@ int Int32(long value) { return static_cast<int>(value); }
 
 }  // namespace
 
-bool CShimwell::Ask(const char* method, const Json::Value& params) {
+bool CShimwell::RequestSucceeds(const char* method, const Json::Value& params) {
   return Exchange<bool>(hostContext, method, params, Read::kGuarded);
 }
 
@@ -77,20 +78,21 @@ bool CShimwell::ConnectRealVideo(long channel, long stream) {
 }
 
 bool CShimwell::SetFullScreenMode(int fullscreen) {
-  return Ask("SetFullscreen", Members({{"flag", fullscreen > 0}}));
+  return RequestSucceeds("SetFullscreen", Members({{"flag", fullscreen > 0}}));
 }
 
 bool CShimwell::OnFullScreenClk() {
-  SetFullScreenMode(1);
+  // The click is taken whatever the host answers.
+  static_cast<void>(SetFullScreenMode(1));
   return true;
 }
 
 bool CShimwell::SetVideoWndNum(int num) {
-  return Ask("SwicthMultiWndNum", Members({{"num", num}}));
+  return RequestSucceeds("SwicthMultiWndNum", Members({{"num", num}}));
 }
 
 bool CShimwell::ControlTalking(int sample_rate, int depth, const char* encode, bool enable) {
-  return Ask(
+  return RequestSucceeds(
       "ControlIntercom",
       Members(
           {{"sampleRate", sample_rate}, {"depth", depth}, {"encode", encode}, {"enable", enable}}));
@@ -98,16 +100,18 @@ bool CShimwell::ControlTalking(int sample_rate, int depth, const char* encode, b
 
 bool CShimwell::ControlTalking(int flag) {
   const unsigned int device = CallSet(deviceManagerSet, &IDeviceManagerSet::GetCurrentDevice);
-  return Ask(flag > 0 ? "OpenVoiceTalk" : "CloseVoiceTalk", Members({{"deviceID", device}}));
+  return RequestSucceeds(flag > 0 ? "OpenVoiceTalk" : "CloseVoiceTalk",
+                         Members({{"deviceID", device}}));
 }
 
 bool CShimwell::CatchPicture(int format, const char* path) {
-  return Ask("CrabOnePicture", Members({{"format", format}, {"path", path}, {"open", true}}));
+  return RequestSucceeds("CrabOnePicture",
+                         Members({{"format", format}, {"path", path}, {"open", true}}));
 }
 
 bool CShimwell::SnapOnePicture(const char* path, const char* format, bool flag) {
   const int jpeg = std::strcmp(format, "jpg") == 0 ? 1 : 0;
-  return Ask(
+  return RequestSucceeds(
       "CrabOnePictureByName",
       Members({{"format", jpeg}, {"path", std::string(path) + "." + format}, {"open", flag}}));
 }
@@ -119,8 +123,8 @@ const char* CShimwell::GetPlayedTime(int /*player_id*/) {
 }
 
 bool CShimwell::RecordVideo(const char* path, int format, bool enable) {
-  return Ask("ControlRecordingVideo",
-             Members({{"path", path}, {"format", format}, {"enable", enable}}));
+  return RequestSucceeds("ControlRecordingVideo",
+                         Members({{"path", path}, {"format", format}, {"enable", enable}}));
 }
 
 }  // namespace Shimwell

@@ -1,6 +1,7 @@
 // Image adjustment, display modes and the analysis displays of the live view.
 #include <cstddef>
 
+#include "adapters/common/json_members.h"
 #include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
@@ -50,19 +51,19 @@ const char* NameAt(const char* const (&table)[N], int index) {
 }  // namespace
 
 bool CShimwell::SetColor(int region_index, int brightness, int contrast, int saturation, int hue) {
-  return Ask("AdjustImageParams", Members({{"regionIndex", region_index},
-                                           {"brightness", brightness},
-                                           {"contrast", contrast},
-                                           {"saturation", saturation},
-                                           {"hue", hue}}));
+  return RequestSucceeds("AdjustImageParams", Members({{"regionIndex", region_index},
+                                                       {"brightness", brightness},
+                                                       {"contrast", contrast},
+                                                       {"saturation", saturation},
+                                                       {"hue", hue}}));
 }
 
 bool CShimwell::PartialEnlarged(bool enable) {
-  return Ask("ActiveLocalEnlarge", Members({{"enable", enable}}));
+  return RequestSucceeds("ActiveLocalEnlarge", Members({{"enable", enable}}));
 }
 
 bool CShimwell::SetAutoAFEnable(bool enable) {
-  return Ask("SetAFEnable", Members({{"enable", enable}}));
+  return RequestSucceeds("SetAFEnable", Members({{"enable", enable}}));
 }
 
 // Every function the page asks about is offered; nothing is sent.
@@ -71,40 +72,45 @@ bool CShimwell::CheckFuncSupport(int /*func_type*/) { return true; }
 // Mode 2 is the 16:9 ratio; the other modes carry no ratio.
 bool CShimwell::SetShowMode(int mode) {
   const bool wide = mode == 2;
-  return Ask("SetAllVideoDisplayRadio",
-             Members({{"mode", mode}, {"width", wide ? 16 : 0}, {"height", wide ? 9 : 0}}));
+  return RequestSucceeds(
+      "SetAllVideoDisplayRadio",
+      Members({{"mode", mode}, {"width", wide ? 16 : 0}, {"height", wide ? 9 : 0}}));
 }
 
 bool CShimwell::SetAntiAliasMode(int mode) {
-  return Ask("SetAntiAliasEnable", Members({{"enable", mode != 0}}));
+  return RequestSucceeds("SetAntiAliasEnable", Members({{"enable", mode != 0}}));
 }
 
 bool CShimwell::SetShowMultiScreenMode(int mode) {
   const char* layout = NameAt(kMultiScreenLayouts, mode);
-  return layout != nullptr && Ask("SetShowMultiScreenMode", Members({{"mode", layout}}));
+  return layout != nullptr &&
+         RequestSucceeds("SetShowMultiScreenMode", Members({{"mode", layout}}));
 }
 
 bool CShimwell::StartJpegVideoJoin(int channel) {
-  return Ask("StartVideoJoin", Members({{"channel", channel}}));
+  return RequestSucceeds("StartVideoJoin", Members({{"channel", channel}}));
 }
 
 bool CShimwell::SetLensInfoEx(const char* info) {
-  return Ask("SetLensInfo", Members({{"leninfo", info}}));
+  return RequestSucceeds("SetLensInfo", Members({{"leninfo", info}}));
 }
 
 bool CShimwell::ActiveCrowdDistriMap(bool enable, int win_id) {
-  return Ask("EnableCrowdDistriMap", Members({{"nodeIndex", win_id}, {"enable", enable}}));
+  return RequestSucceeds("EnableCrowdDistriMap",
+                         Members({{"nodeIndex", win_id}, {"enable", enable}}));
 }
 
 bool CShimwell::ShowRuleState(bool enable) {
-  return Ask("SetRuleStateEnable", Members({{"enable", enable}}));
+  return RequestSucceeds("SetRuleStateEnable", Members({{"enable", enable}}));
 }
 
-bool CShimwell::StartRecvFacePic() { return Ask("StartRecvFacePic", Members({{"nChannel", 0}})); }
+bool CShimwell::StartRecvFacePic() {
+  return RequestSucceeds("StartRecvFacePic", Members({{"nChannel", 0}}));
+}
 
 bool CShimwell::SetFeShowMode(int mode) {
   const char* name = NameAt(kFisheyeModes, mode);
-  return name != nullptr && Ask("SetFeShowMode", Members({{"mode", name}}));
+  return name != nullptr && RequestSucceeds("SetFeShowMode", Members({{"mode", name}}));
 }
 
 // Both page names of the heat map land here.  A type without a name cannot

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "adapters/common/json_members.h"
 #include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"
 
@@ -21,16 +22,20 @@ std::string SessionIdOf(const std::string& url) {
 }  // namespace
 
 bool CShimwell::WriteFile(const char* path, const char* buffer, const char* mode) {
-  return Ask("WriteFile", Members({{"fileName", path}, {"data", buffer}, {"mode", mode}}));
+  return RequestSucceeds("WriteFile",
+                         Members({{"fileName", path}, {"data", buffer}, {"mode", mode}}));
 }
 
 // The dialogs answer at once; the choice arrives later as an inbound event.
-bool CShimwell::ShowFileBrowse() { return Ask("SelectDirectory", Json::Value()); }
+bool CShimwell::ShowFileBrowse() { return RequestSucceeds("SelectDirectory", Json::Value()); }
 
-bool CShimwell::ShowOpen() { return Ask("SelectOpenFile", Members({{"filter", filter}})); }
+bool CShimwell::ShowOpen() {
+  return RequestSucceeds("SelectOpenFile", Members({{"filter", filter}}));
+}
 
 bool CShimwell::ShowSave() {
-  return Ask("SelectSaveFile", Members({{"filter", filter}, {"defaultName", defaultName}}));
+  return RequestSucceeds("SelectSaveFile",
+                         Members({{"filter", filter}, {"defaultName", defaultName}}));
 }
 
 bool CShimwell::SetFilter(const char* filter_text) {
@@ -52,7 +57,8 @@ const char* CShimwell::GetConfigPath(long type) {
 }
 
 bool CShimwell::SetConfigPath(long type, const char* path) {
-  return Ask("SetStoragePath", Members({{"type", static_cast<int>(type)}, {"path", path}}));
+  return RequestSucceeds("SetStoragePath",
+                         Members({{"type", static_cast<int>(type)}, {"path", path}}));
 }
 
 // The URLs are kept only for the reports of the finished import or export.
@@ -60,22 +66,23 @@ bool CShimwell::PostOneHttpRequest(const char* url, const char* file_name,
                                    const char* /*content_type*/, const char* session_id,
                                    const char* /*event*/) {
   importUrl = url;
-  return Ask("ImportConfigFile", Members({{"sessionID", session_id}, {"fileName", file_name}}));
+  return RequestSucceeds("ImportConfigFile",
+                         Members({{"sessionID", session_id}, {"fileName", file_name}}));
 }
 
 bool CShimwell::RequestOneCGIInteraction(const char* url, const char* file_name,
                                          const char* /*event*/) {
   exportUrl = url;
-  return Ask("ExportConfigFile",
-             Members({{"sessionID", SessionIdOf(exportUrl)}, {"fileName", file_name}}));
+  return RequestSucceeds("ExportConfigFile",
+                         Members({{"sessionID", SessionIdOf(exportUrl)}, {"fileName", file_name}}));
 }
 
 bool CShimwell::SetMouseDrawEnable(long enable) {
-  return Ask("SetMouseDrawEnable", Members({{"enable", enable != 0}}));
+  return RequestSucceeds("SetMouseDrawEnable", Members({{"enable", enable != 0}}));
 }
 
 bool CShimwell::SetTranslateString(const char* str) {
-  return Ask("SetTranslationTable", Members({{"table", str}}));
+  return RequestSucceeds("SetTranslationTable", Members({{"table", str}}));
 }
 
 // Only the authority list is a known setting; any other name is accepted and
@@ -84,7 +91,7 @@ bool CShimwell::SetTranslateString(const char* str) {
 bool CShimwell::SetConfig(const char* name, const char* table) {
   if (std::strcmp(name, "AuthorityList") != 0) return true;
   authorityInfo = table;
-  return Ask("SetAuthorityInfo", Members({{"info", table}}));
+  return RequestSucceeds("SetAuthorityInfo", Members({{"info", table}}));
 }
 
 }  // namespace Shimwell

@@ -5,6 +5,7 @@
 
 #include "adapters/common/event_params.h"
 #include "adapters/common/host_calls.h"
+#include "adapters/common/json_members.h"
 #include "adapters/common/page_event.h"
 #include "adapters/common/protocol2.h"
 #include "adapters/live/shimwell.h"

@@ -16,7 +16,7 @@ CShimwell::CShimwell(HostContext* host_context) : hostContext(host_context) {
 }
 
 void CShimwell::Create(HostContext* host_context, void* /*unused*/) {
-  RegisterAdapter<CShimwell>(host_context, kLiveAdapterTypeName);
+  RegisterAdapter<CShimwell>(host_context);
 }
 
 void CShimwell::OnInterfaceInstantiation() {
@@ -45,10 +45,6 @@ void CShimwell::OnWebType() {
 }
 
 void CShimwell::OnRemoteDevicePreLogout(unsigned int /*device*/) { loggedIn = false; }
-
-void CShimwell::Publish(const char* name, Foundation::IComInterface* method) {
-  PublishPageMethod(hostContext, name, method);
-}
 
 }  // namespace Shimwell
 

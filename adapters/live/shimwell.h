@@ -5,7 +5,7 @@
 // Protocol2.  It publishes the live-view page methods, owns the inbound-event
 // table that every adapter's Protocol2 events go through, and turns events
 // and host signals into page events.  The host owns it through the shared
-// pointer its factory registers under "class Shimwell::CShimwell".
+// pointer its factory registers under kTypeName.
 #ifndef SHIMWELL_ADAPTERS_LIVE_SHIMWELL_H_
 #define SHIMWELL_ADAPTERS_LIVE_SHIMWELL_H_
 
@@ -24,9 +24,6 @@ namespace Shimwell {
 
 class CShimwell;
 
-// The type name the live-view adapter is registered and looked up under.
-constexpr char kLiveAdapterTypeName[] = "class Shimwell::CShimwell";
-
 using LiveInboundEventRow = InboundEventRow<CShimwell>;
 
 // The live-view adapter's inbound events, in the order they enter the table.
@@ -41,6 +38,10 @@ class CShimwell {
   // the inbound entry and imageShape stay with the host.
   ~CShimwell() = default;
 
+  // The type name the host knows the adapter by: it is registered, and
+  // looked up by other adapters, under this name.
+  static constexpr char kTypeName[] = "class Shimwell::CShimwell";
+
   // Builds an adapter and registers it with the host (the module factory).
   static void Create(OrvikComponentInterface::HostContext* host_context, void* unused);
 
@@ -53,7 +54,7 @@ class CShimwell {
   void OnCatchOnePicture(int unused1, const char* name, int unused3, int unused4);
   void OnViewRegionChange(int view, const wpRect& unused);
   void OnModeChanged(int mode);
-  bool OnPlayerState(int unused1, int player, int state, int unused4);
+  [[nodiscard]] bool OnPlayerState(int unused1, int player, int state, int unused4);
 
   // The entry the host calls with the text of each inbound Protocol2 event.
   void HandleInboundText(const char* text);
@@ -65,49 +66,52 @@ class CShimwell {
   // Live video, players, talk-back, pictures, recording, image overlay.
   long LoginDeviceEx(const char* ip, long port, const char* username, const char* password,
                      long spec_cap);
-  bool ConnectRealVideo(long channel, long stream);
-  bool SetFullScreenMode(int fullscreen);
-  bool OnFullScreenClk();
-  bool SubVideoWndCtrl(long style, long state);
-  bool SetVideoWndNum(int num);
-  bool ControlTalking(int sample_rate, int depth, const char* encode, bool enable);
-  bool ControlTalking(int flag);
-  bool CatchPicture(int format, const char* path);
+  [[nodiscard]] bool ConnectRealVideo(long channel, long stream);
+  [[nodiscard]] bool SetFullScreenMode(int fullscreen);
+  [[nodiscard]] bool OnFullScreenClk();
+  [[nodiscard]] bool SubVideoWndCtrl(long style, long state);
+  [[nodiscard]] bool SetVideoWndNum(int num);
+  [[nodiscard]] bool ControlTalking(int sample_rate, int depth, const char* encode, bool enable);
+  [[nodiscard]] bool ControlTalking(int flag);
+  [[nodiscard]] bool CatchPicture(int format, const char* path);
   const char* GetPlayedTime(int player_id);
-  bool RecordVideo(const char* path, int format, bool enable);
-  bool SnapOnePicture(const char* path, const char* format, bool flag);
-  bool ShowImageInWindow(const char* path, bool enable);
+  [[nodiscard]] bool RecordVideo(const char* path, int format, bool enable);
+  [[nodiscard]] bool SnapOnePicture(const char* path, const char* format, bool flag);
+  [[nodiscard]] bool ShowImageInWindow(const char* path, bool enable);
 
   // Files, dialogs, configuration and HTTP (live_files.cc).
-  bool WriteFile(const char* path, const char* buffer, const char* mode);
-  bool ShowFileBrowse();
-  bool ShowOpen();
-  bool ShowSave();
-  bool SetFilter(const char* filter_text);
-  bool SetFilename(const char* filename);
+  [[nodiscard]] bool WriteFile(const char* path, const char* buffer, const char* mode);
+  [[nodiscard]] bool ShowFileBrowse();
+  [[nodiscard]] bool ShowOpen();
+  [[nodiscard]] bool ShowSave();
+  [[nodiscard]] bool SetFilter(const char* filter_text);
+  [[nodiscard]] bool SetFilename(const char* filename);
   const char* GetConfigPath(long type);
-  bool SetConfigPath(long type, const char* path);
-  bool PostOneHttpRequest(const char* url, const char* file_name, const char* content_type,
-                          const char* session_id, const char* event);
-  bool RequestOneCGIInteraction(const char* url, const char* file_name, const char* event);
-  bool SetMouseDrawEnable(long enable);
-  bool SetTranslateString(const char* str);
-  bool SetConfig(const char* name, const char* table);
+  [[nodiscard]] bool SetConfigPath(long type, const char* path);
+  [[nodiscard]] bool PostOneHttpRequest(const char* url, const char* file_name,
+                                        const char* content_type, const char* session_id,
+                                        const char* event);
+  [[nodiscard]] bool RequestOneCGIInteraction(const char* url, const char* file_name,
+                                              const char* event);
+  [[nodiscard]] bool SetMouseDrawEnable(long enable);
+  [[nodiscard]] bool SetTranslateString(const char* str);
+  [[nodiscard]] bool SetConfig(const char* name, const char* table);
 
   // Image, display modes and analysis displays (live_display.cc).
-  bool SetColor(int region_index, int brightness, int contrast, int saturation, int hue);
-  bool PartialEnlarged(bool enable);
-  bool SetAutoAFEnable(bool enable);
-  bool CheckFuncSupport(int func_type);
-  bool SetShowMode(int mode);
-  bool SetAntiAliasMode(int mode);
-  bool SetShowMultiScreenMode(int mode);
-  bool StartJpegVideoJoin(int channel);
-  bool SetLensInfoEx(const char* info);
-  bool ActiveCrowdDistriMap(bool enable, int win_id);
-  bool ShowRuleState(bool enable);
-  bool StartRecvFacePic();
-  bool SetFeShowMode(int mode);
+  [[nodiscard]] bool SetColor(int region_index, int brightness, int contrast, int saturation,
+                              int hue);
+  [[nodiscard]] bool PartialEnlarged(bool enable);
+  [[nodiscard]] bool SetAutoAFEnable(bool enable);
+  [[nodiscard]] bool CheckFuncSupport(int func_type);
+  [[nodiscard]] bool SetShowMode(int mode);
+  [[nodiscard]] bool SetAntiAliasMode(int mode);
+  [[nodiscard]] bool SetShowMultiScreenMode(int mode);
+  [[nodiscard]] bool StartJpegVideoJoin(int channel);
+  [[nodiscard]] bool SetLensInfoEx(const char* info);
+  [[nodiscard]] bool ActiveCrowdDistriMap(bool enable, int win_id);
+  [[nodiscard]] bool ShowRuleState(bool enable);
+  [[nodiscard]] bool StartRecvFacePic();
+  [[nodiscard]] bool SetFeShowMode(int mode);
   int CreateAiHeatMap(const char* beg_time, const char* end_time, int type, int ptz_id);
 
   // Inbound events whose page event is more than members read into arguments.
@@ -120,7 +124,6 @@ class CShimwell {
  private:
   void PublishPageMethods();
   void WireNotifications();
-  void Publish(const char* name, Foundation::IComInterface* method);
   // Arms (or re-arms) the player-state callback for `player` through `pair`.
   void WatchPlayer(
       OrvikComponentInterface::Pair<void, int, OrvikComponentInterface::PlayerStateDelegate*>
@@ -128,10 +131,10 @@ class CShimwell {
       int player);
   int CurrentView();
   std::string SnapshotPath();
-  bool RunHostStyle(long style, bool on);
+  [[nodiscard]] bool RunHostStyle(long style, bool on);
   void PlaceImageShape(const wpRect& rect);
-  // Sends the guarded-bool request of a page method.
-  bool Ask(const char* method, const Json::Value& params);
+  // Sends the request of a page method; true when its reply says so.
+  [[nodiscard]] bool RequestSucceeds(const char* method, const Json::Value& params);
 
   std::int16_t protocol = 0;
   std::int16_t connectedProtocol = -1;

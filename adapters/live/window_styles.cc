@@ -127,7 +127,7 @@ bool CShimwell::SubVideoWndCtrl(long style, long state) {
           break;
       }
     }
-    return Ask(row.method, params);
+    return RequestSucceeds(row.method, params);
   }
   return RunHostStyle(style, state != 0);
 }

@@ -3,13 +3,12 @@
 #include "adapters/playback/playback.h"
 
 #include "adapters/common/host_calls.h"
-#include "runtime/com_method.h"
+#include "adapters/common/page_method_publisher.h"
 #include "runtime/module_registry.h"
 
 namespace Shimwell {
 
 using fastdelegate::MakeDelegate;
-using Foundation::MakeComMethod;
 using OrvikComponentInterface::HostContext;
 
 CPlayback::CPlayback(HostContext* host_context) : hostContext(host_context) {
@@ -17,12 +16,12 @@ CPlayback::CPlayback(HostContext* host_context) : hostContext(host_context) {
 }
 
 void CPlayback::Create(HostContext* host_context, void* /*unused*/) {
-  RegisterAdapter<CPlayback>(host_context, "class Shimwell::CPlayback");
+  RegisterAdapter<CPlayback>(host_context);
 }
 
 void CPlayback::OnInterfaceInstantiation() {
   LookUpCompanionObjects(hostContext, &displayMgrSet, &playerMgrSet, &deviceManagerSet,
-                         &customerInfoSet, kLiveAdapterTypeName, &liveAdapter);
+                         &customerInfoSet, CShimwell::kTypeName, &liveAdapter);
 }
 
 void CPlayback::OnImplComLoaded() {
@@ -32,20 +31,17 @@ void CPlayback::OnImplComLoaded() {
 void CPlayback::OnWebType() {
   if (!IsWeb30Page(customerInfoSet)) return;
   using C = CPlayback;
+  const PageMethodPublisher<C> publish(hostContext, this);
   // clang-format off
-  Publish("DownloadByTimeEx", MakeComMethod(this, &C::DownloadByTimeEx, {"nRecordFileType", "beginTime", "endTime", "savedFileName", "format", "fileInfo"}));
-  Publish("GetPlaybackMsg", MakeComMethod(this, &C::GetPlaybackMsg, {"lcmd"}));
-  Publish("DownloadByRecordFile", MakeComMethod(this, &C::DownloadByRecordFile, {"fileInfo", "saveName", "format"}));
-  Publish("StopDownload", MakeComMethod(this, &C::StopDownload, {"requestID"}));
-  Publish("DownloadByRecordFileEx", MakeComMethod(this, &C::DownloadByRecordFileEx, {"fileInfo", "saveName", "format"}));
-  Publish("SingleFramePlayBack", MakeComMethod(this, &C::SingleFramePlayBack, {}));
-  Publish("PlaySetVolume", MakeComMethod(this, &C::PlaySetVolume, {"volume"}));
+  publish("DownloadByTimeEx", &C::DownloadByTimeEx, {"nRecordFileType", "beginTime", "endTime", "savedFileName", "format", "fileInfo"});
+  publish("GetPlaybackMsg", &C::GetPlaybackMsg, {"lcmd"});
+  publish("DownloadByRecordFile", &C::DownloadByRecordFile, {"fileInfo", "saveName", "format"});
+  publish("StopDownload", &C::StopDownload, {"requestID"});
+  publish("DownloadByRecordFileEx", &C::DownloadByRecordFileEx, {"fileInfo", "saveName", "format"});
+  publish("SingleFramePlayBack", &C::SingleFramePlayBack, {});
+  publish("PlaySetVolume", &C::PlaySetVolume, {"volume"});
   // clang-format on
   liveAdapter.Join();
-}
-
-void CPlayback::Publish(const char* name, Foundation::IComInterface* method) {
-  PublishPageMethod(hostContext, name, method);
 }
 
 }  // namespace Shimwell

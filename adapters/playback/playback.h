@@ -5,8 +5,7 @@
 // frame and set the volume, each through Protocol2 requests.  It turns the
 // service's "DownLoadError" into the page event of that name; that handler
 // sits in the live-view adapter's inbound table.  The host owns the adapter
-// through the shared pointer its factory registers under
-// "class Shimwell::CPlayback".
+// through the shared pointer its factory registers under kTypeName.
 #ifndef SHIMWELL_ADAPTERS_PLAYBACK_PLAYBACK_H_
 #define SHIMWELL_ADAPTERS_PLAYBACK_PLAYBACK_H_
 
@@ -31,6 +30,10 @@ class CPlayback {
   // takes the "DownLoadError" handler out of that adapter's table first.
   ~CPlayback() = default;
 
+  // The type name the host knows the adapter by: it is registered, and
+  // looked up by other adapters, under this name.
+  static constexpr char kTypeName[] = "class Shimwell::CPlayback";
+
   // Builds an adapter and registers it with the host (the module factory).
   static void Create(OrvikComponentInterface::HostContext* host_context, void* unused);
 
@@ -48,13 +51,12 @@ class CPlayback {
                        const char* saved_file_name, const char* format, const char* file_info);
   long GetPlaybackMsg(long lcmd);
   int DownloadByRecordFile(const char* file_info, const char* save_name, const char* format);
-  bool StopDownload(unsigned int request_id);
+  [[nodiscard]] bool StopDownload(unsigned int request_id);
   int DownloadByRecordFileEx(const char* file_info, const char* save_name, const char* format);
-  bool SingleFramePlayBack();
-  bool PlaySetVolume(long volume);
+  [[nodiscard]] bool SingleFramePlayBack();
+  [[nodiscard]] bool PlaySetVolume(long volume);
 
  private:
-  void Publish(const char* name, Foundation::IComInterface* method);
   // Sends a download request, keeps the identifier it returns (0 included)
   // and reports it to the page.
   int StartDownload(const char* method, const Json::Value& params);

@@ -2,6 +2,7 @@
 // is read unguarded: an empty or malformed one ends the method in "bad cast"
 // before anything is stored.
 #include "adapters/common/event_params.h"
+#include "adapters/common/json_members.h"
 #include "adapters/common/page_event.h"
 #include "adapters/common/protocol2.h"
 #include "adapters/playback/playback.h"

@@ -35,11 +35,11 @@ class PlaybackHost : public FakeHost {
   // Registers a new live-view adapter; look-ups find it from now on.
   CShimwell* NewLiveAdapter() {
     auto live = Owned(new CShimwell(&context));
-    objects[kLiveAdapterTypeName] = live;
+    objects[CShimwell::kTypeName] = live;
     return live.get();
   }
   CShimwell* live() {
-    return Foundation::AnyCast<CSharedPtr<CShimwell>>(objects[kLiveAdapterTypeName]).get();
+    return Foundation::AnyCast<CSharedPtr<CShimwell>>(objects[CShimwell::kTypeName]).get();
   }
 };
 
@@ -82,7 +82,7 @@ TEST(PlaybackLifetimeTest, AdapterLeavesTheTableOfALiveAdapterItLetsGo) {
   PlaybackHost host;
   CPlayback* playback = PublishedPlayback(&host);
   // Keep the first live-view adapter alive beyond the playback adapter.
-  const Any first = host.objects[kLiveAdapterTypeName];
+  const Any first = host.objects[CShimwell::kTypeName];
   CShimwell* second = host.NewLiveAdapter();
   playback->OnInterfaceInstantiation();
   playback->OnWebType();

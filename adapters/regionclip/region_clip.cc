@@ -5,7 +5,7 @@
 #include <json/value.h>
 
 #include "adapters/common/host_calls.h"
-#include "runtime/com_method.h"
+#include "adapters/common/page_method_publisher.h"
 #include "runtime/json_text.h"
 #include "runtime/module_registry.h"
 
@@ -41,14 +41,15 @@ std::string ClipDocument(int width, int height, int left, int top, int right, in
 CRegionClip::CRegionClip(HostContext* host_context) : hostContext(host_context) {
   ConnectSignal(hostContext, "ImplComLoaded", MakeDelegate<&CRegionClip::OnImplComLoaded>(this));
   // clang-format off
-  PublishPageMethod(hostContext, "RegionClip", Foundation::MakeComMethod(this, &CRegionClip::RegionClip, {"width", "height", "left", "top", "right", "buttom"}));
+  const PageMethodPublisher<CRegionClip> publish(hostContext, this);
+  publish("RegionClip", &CRegionClip::RegionClip, {"width", "height", "left", "top", "right", "buttom"});
   // clang-format on
 }
 
 CRegionClip::~CRegionClip() { ReleaseClipShape(); }
 
 void CRegionClip::Create(HostContext* host_context, void* /*unused*/) {
-  RegisterAdapter<CRegionClip>(host_context, "class Shimwell::CRegionClip");
+  RegisterAdapter<CRegionClip>(host_context);
 }
 
 void CRegionClip::OnImplComLoaded() {

@@ -5,8 +5,7 @@
 // view's player and configures it with the region.  Each call first takes
 // the previous region away, so at most one is drawn.  The method is
 // published at construction, whatever the page type.  The host owns the
-// adapter through the shared pointer its factory registers under
-// "class Shimwell::CRegionClip".
+// adapter through the shared pointer its factory registers under kTypeName.
 #ifndef SHIMWELL_ADAPTERS_REGIONCLIP_REGION_CLIP_H_
 #define SHIMWELL_ADAPTERS_REGIONCLIP_REGION_CLIP_H_
 
@@ -23,6 +22,10 @@ class CRegionClip {
   // Releases the clip shape drawn last, so that nothing stays on screen for
   // an adapter that is gone, then the sets in reverse order of declaration.
   ~CRegionClip();
+
+  // The type name the host knows the adapter by: it is registered, and
+  // looked up by other adapters, under this name.
+  static constexpr char kTypeName[] = "class Shimwell::CRegionClip";
 
   // Builds an adapter and registers it with the host (the module factory).
   static void Create(OrvikComponentInterface::HostContext* host_context, void* unused);

@@ -135,7 +135,7 @@ const std::map<std::string, Device::Handler>& Device::Handlers() {
 
 std::string Device::Handle(const std::string& request) {
   Json::Value value;
-  if (!Foundation::ReadJson(request.data(), request.data() + request.size(), &value)) return "";
+  if (!Foundation::ReadJson(request, &value)) return "";
   if (!value.isObject() || !value["method"].isString()) return "";
   const auto handler = Handlers().find(value["method"].asString());
   if (handler == Handlers().end()) return "";

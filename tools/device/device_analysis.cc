@@ -18,7 +18,7 @@ namespace {
 
 Json::Value ParseObject(const std::string& text) {
   Json::Value value;
-  if (!Foundation::ReadJson(text.data(), text.data() + text.size(), &value) || !value.isObject()) {
+  if (!Foundation::ReadJson(text, &value) || !value.isObject()) {
     return Json::Value(Json::objectValue);
   }
   return value;

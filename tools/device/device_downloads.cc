@@ -21,7 +21,7 @@ namespace {
 // A file description is a JSON object, as the device's record search gives.
 bool IsFileDescription(const std::string& text) {
   Json::Value value;
-  return Foundation::ReadJson(text.data(), text.data() + text.size(), &value) && value.isObject();
+  return Foundation::ReadJson(text, &value) && value.isObject();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 
 namespace {
 
-namespace oci = OrvikComponentInterface;
+namespace host_interface = OrvikComponentInterface;
 
 // A host that answers each request with the next queued reply (then the
 // empty reply) and drops page events.
@@ -48,7 +48,7 @@ class ReplyHost {
   }
   void Fire(const char*, Foundation::EventVariant*, int) {}
 
-  oci::HostContext context;
+  host_interface::HostContext context;
   std::deque<std::string> replies;
   std::string last;
 };

@@ -26,7 +26,7 @@ void ClearModule(void* argument);
 
 namespace fuzz {
 
-namespace oci = OrvikComponentInterface;
+namespace host_interface = OrvikComponentInterface;
 
 namespace {
 
@@ -128,8 +128,9 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
   if (object == nullptr) return;
   const Foundation::ReplyDelegate reply = fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this);
   const std::optional<std::string> what = ShimwellTesting::CatchHostException([&] {
-    object->CheckParams(object->GetParamCount(), call_text.c_str());
-    object->Invoke(1, call_text.c_str(), reply);
+    // Both run whatever the check says: the fuzzer looks for faults, not answers.
+    static_cast<void>(object->CheckParams(object->GetParamCount(), call_text.c_str()));
+    static_cast<void>(object->Invoke(1, call_text.c_str(), reply));
   });
   // The page sees "bad cast", its answer to a bad reply: not a finding.
   if (what && *what != "bad cast") {
@@ -140,9 +141,10 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
 
 void FuzzHost::Inbound(const std::string& text) {
   const Foundation::Any found =
-      oci::CallPair(host_.context()->QueryObject, "", oci::kAdaptorSetName);
-  const auto adaptor = Foundation::AnyCast<Foundation::CSharedPtr<oci::IAdaptorSet>>(found);
-  const oci::Pair<void, const char*> entry = adaptor.get()->InboundText;
+      host_interface::CallPair(host_.context()->QueryObject, "", host_interface::kAdaptorSetName);
+  const auto adaptor =
+      Foundation::AnyCast<Foundation::CSharedPtr<host_interface::IAdaptorSet>>(found);
+  const host_interface::Pair<void, const char*> entry = adaptor.get()->InboundText;
   if (!entry.empty()) entry(text.c_str());
 }
 

@@ -13,7 +13,7 @@
 
 namespace hostsim {
 
-namespace oci = OrvikComponentInterface;
+namespace host_interface = OrvikComponentInterface;
 
 const char* const kStartSignals[4] = {"InterfaceInstantiationSignal", "ImplComLoaded",
                                       "WebTypeSignal", "pluginViewCreate"};
@@ -94,15 +94,18 @@ Host::Host(const PluginExports& exports, HostObserver* observer)
       objects_(&reporter_, &answers_),
       sets_(&reporter_, &answers_, &objects_, &pairs_),
       reply_(fastdelegate::MakeDelegate<&Host::OnReply>(this)) {
+  using Context = host_interface::HostContext;
   const char* record = "HostContext";
-  pairs_.Bind<&Host::ConnectSignal>(context_.ConnectSignal, this, record, 2, "ConnectSignal");
-  pairs_.Bind<&Host::RegisterImplObject>(context_.RegisterImplObject, this, record, 4,
+  pairs_.Bind<&Host::ConnectSignal>(context_, &Context::ConnectSignal, this, record,
+                                    "ConnectSignal");
+  pairs_.Bind<&Host::RegisterImplObject>(context_, &Context::RegisterImplObject, this, record,
                                          "RegisterImplObject");
-  pairs_.Bind<&Host::QueryObject>(context_.QueryObject, this, record, 5, "QueryObject");
-  pairs_.Bind<&Host::RegisterPageMethod>(context_.RegisterPageMethod, this, record, 7,
+  pairs_.Bind<&Host::QueryObject>(context_, &Context::QueryObject, this, record, "QueryObject");
+  pairs_.Bind<&Host::RegisterPageMethod>(context_, &Context::RegisterPageMethod, this, record,
                                          "RegisterPageMethod");
-  pairs_.Bind<&Host::SendRequest>(context_.SendRequest, this, record, 12, "SendRequest");
-  pairs_.Bind<&Host::FirePageEvent>(context_.FirePageEvent, this, record, 13, "FirePageEvent");
+  pairs_.Bind<&Host::SendRequest>(context_, &Context::SendRequest, this, record, "SendRequest");
+  pairs_.Bind<&Host::FirePageEvent>(context_, &Context::FirePageEvent, this, record,
+                                    "FirePageEvent");
   reporter_.SetBeforeReport([this] { NoticeInboundEntry(); });
 }
 
@@ -346,12 +349,12 @@ void Host::PlayerState(int first, int player, int state, int last) {
     for (int value : {first, player, state, last}) values.append(value);
     return LineOf("playerState", values);
   });
-  const oci::PlayerStateDelegate* armed = sets_.ArmedFor(player);
+  const host_interface::PlayerStateDelegate* armed = sets_.ArmedFor(player);
   if (armed == nullptr || armed->empty()) {
     reporter_.Error("no player-state delegate is armed for player " + std::to_string(player));
     return;
   }
-  const oci::PlayerStateDelegate delegate = *armed;
+  const host_interface::PlayerStateDelegate delegate = *armed;
   Guarded([&] { delegate(first, player, state, last); });
 }
 

@@ -1,5 +1,6 @@
-// The keys of a script's {"host": {...}} line that turn one set of host
-// answers into another: what a recorder writes when the answers change.
+// The keys of a script's {"host": {...}} line: what they set in the host
+// answers, and those that turn one set of answers into another (what a
+// recorder writes when the answers change).  One table of keys serves both.
 #ifndef SHIMWELL_TOOLS_HOSTSIM_HOST_ANSWERS_JSON_H_
 #define SHIMWELL_TOOLS_HOSTSIM_HOST_ANSWERS_JSON_H_
 
@@ -14,6 +15,10 @@ namespace hostsim {
 // host key ({"webType": ...} sets it).  A per-view player table is written
 // as an object, which also sets the player of other views to 0.
 Json::Value ChangedHostKeys(const HostAnswers& before, const HostAnswers& after);
+
+// Reads the host keys of `keys` into `answers`; only the keys named change.
+// A key unknown or of the wrong kind throws LineRejected (see script_values.h).
+void ReadHostKeys(const Json::Value& keys, HostAnswers* answers);
 
 }  // namespace hostsim
 

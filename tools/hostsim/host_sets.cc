@@ -2,7 +2,7 @@
 
 namespace hostsim {
 
-namespace oci = OrvikComponentInterface;
+namespace host_interface = OrvikComponentInterface;
 
 namespace {
 
@@ -19,43 +19,55 @@ Foundation::Any Shared(Set* set) {
 HostSets::HostSets(Reporter* reporter, const HostAnswers* answers, HostObjects* objects,
                    PairTable* pairs)
     : reporter_(reporter), answers_(answers), objects_(objects) {
+  using Display = host_interface::IMultiNodeDisplayMgrSet;
   const char* display = "IMultiNodeDisplayMgrSet";
-  pairs->Bind<&HostSets::DisplayFlag>(display_.DisplayFlag, this, display, 0);
-  pairs->Bind<&HostSets::DisplayAction>(display_.DisplayAction, this, display, 1);
-  pairs->Bind<&HostSets::GetViewObject>(display_.GetViewObject, this, display, 12, "GetViewObject");
-  pairs->Bind<&HostSets::GetCurrentView>(display_.GetCurrentView, this, display, 23,
+  pairs->Bind<&HostSets::DisplayFlag>(display_, &Display::DisplayFlag, this, display);
+  pairs->Bind<&HostSets::DisplayAction>(display_, &Display::DisplayAction, this, display);
+  pairs->Bind<&HostSets::GetViewObject>(display_, &Display::GetViewObject, this, display,
+                                        "GetViewObject");
+  pairs->Bind<&HostSets::GetCurrentView>(display_, &Display::GetCurrentView, this, display,
                                          "GetCurrentView");
-  pairs->Bind<&HostSets::DisplayValue>(display_.DisplayValue, this, display, 24);
-  pairs->Bind<&HostSets::GetViewRect>(display_.GetViewRect, this, display, 33, "GetViewRect");
+  pairs->Bind<&HostSets::DisplayValue>(display_, &Display::DisplayValue, this, display);
+  pairs->Bind<&HostSets::GetViewRect>(display_, &Display::GetViewRect, this, display,
+                                      "GetViewRect");
+  using Player = host_interface::IPlayerMgrSet;
   const char* player = "IPlayerMgrSet";
-  pairs->Bind<&HostSets::FindViewPlayer>(player_.FindViewPlayer, this, player, 1, "FindViewPlayer");
-  pairs->Bind<&HostSets::GetViewPlayer>(player_.GetViewPlayer, this, player, 4, "GetViewPlayer");
-  pairs->Bind<&HostSets::DeviceSwitch>(player_.DeviceSwitch, this, player, 17);
-  pairs->Bind<&HostSets::SelectorSwitch>(player_.SelectorSwitch, this, player, 18);
-  pairs->Bind<&HostSets::WatchPlayerState>(player_.WatchPlayerState, this, player, 20,
+  pairs->Bind<&HostSets::FindViewPlayer>(player_, &Player::FindViewPlayer, this, player,
+                                         "FindViewPlayer");
+  pairs->Bind<&HostSets::GetViewPlayer>(player_, &Player::GetViewPlayer, this, player,
+                                        "GetViewPlayer");
+  pairs->Bind<&HostSets::DeviceSwitch>(player_, &Player::DeviceSwitch, this, player);
+  pairs->Bind<&HostSets::SelectorSwitch>(player_, &Player::SelectorSwitch, this, player);
+  pairs->Bind<&HostSets::WatchPlayerState>(player_, &Player::WatchPlayerState, this, player,
                                            "WatchPlayerState");
-  pairs->Bind<&HostSets::RewatchPlayerState>(player_.RewatchPlayerState, this, player, 21,
+  pairs->Bind<&HostSets::RewatchPlayerState>(player_, &Player::RewatchPlayerState, this, player,
                                              "RewatchPlayerState");
-  pairs->Bind<&HostSets::GetCurrentDevice>(device_.GetCurrentDevice, this, "IDeviceManagerSet", 3,
-                                           "GetCurrentDevice");
+  pairs->Bind<&HostSets::GetCurrentDevice>(device_,
+                                           &host_interface::IDeviceManagerSet::GetCurrentDevice,
+                                           this, "IDeviceManagerSet", "GetCurrentDevice");
+  using Customer = host_interface::ICustomerInfoSet;
   const char* customer = "ICustomerInfoSet";
-  pairs->Bind<&HostSets::GetWebType>(customer_.GetWebType, this, customer, 3, "GetWebType");
-  pairs->Bind<&HostSets::SetProtocol>(customer_.SetProtocol, this, customer, 4, "SetProtocol");
-  pairs->Bind<&HostSets::GetKindPath>(customer_.GetKindPath, this, customer, 7, "GetKindPath");
-  pairs->Bind<&HostSets::LocateView>(ptz_.LocateView, this, "IPTZLocateSet", 0);
-  pairs->Bind<&HostSets::LocateSwitch>(ptz_.LocateSwitch, this, "IPTZLocateSet", 2);
-  pairs->Bind<&HostSets::CreateAnalysisShape>(shape_factory_.CreateAnalysisShape, this,
-                                              "IVideoAnalysisShapeFactorySet", 0,
-                                              "CreateAnalysisShape");
+  pairs->Bind<&HostSets::GetWebType>(customer_, &Customer::GetWebType, this, customer,
+                                     "GetWebType");
+  pairs->Bind<&HostSets::SetProtocol>(customer_, &Customer::SetProtocol, this, customer,
+                                      "SetProtocol");
+  pairs->Bind<&HostSets::GetKindPath>(customer_, &Customer::GetKindPath, this, customer,
+                                      "GetKindPath");
+  using Ptz = host_interface::IPTZLocateSet;
+  pairs->Bind<&HostSets::LocateView>(ptz_, &Ptz::LocateView, this, "IPTZLocateSet");
+  pairs->Bind<&HostSets::LocateSwitch>(ptz_, &Ptz::LocateSwitch, this, "IPTZLocateSet");
+  pairs->Bind<&HostSets::CreateAnalysisShape>(
+      shape_factory_, &host_interface::IVideoAnalysisShapeFactorySet::CreateAnalysisShape, this,
+      "IVideoAnalysisShapeFactorySet", "CreateAnalysisShape");
 
-  by_name_[oci::kDisplayMgrSetName] = Shared(&display_);
-  by_name_[oci::kPlayerMgrSetName] = Shared(&player_);
-  by_name_[oci::kDeviceManagerSetName] = Shared(&device_);
-  by_name_[oci::kAdaptorSetName] = Shared(&adaptor_);
-  by_name_[oci::kCustomerInfoSetName] = Shared(&customer_);
-  by_name_[oci::kPTZLocateSetName] = Shared(&ptz_);
-  by_name_[oci::kTimerSetName] = Shared(&timer_);
-  by_name_[oci::kShapeFactorySetName] = Shared(&shape_factory_);
+  by_name_[host_interface::kDisplayMgrSetName] = Shared(&display_);
+  by_name_[host_interface::kPlayerMgrSetName] = Shared(&player_);
+  by_name_[host_interface::kDeviceManagerSetName] = Shared(&device_);
+  by_name_[host_interface::kAdaptorSetName] = Shared(&adaptor_);
+  by_name_[host_interface::kCustomerInfoSetName] = Shared(&customer_);
+  by_name_[host_interface::kPTZLocateSetName] = Shared(&ptz_);
+  by_name_[host_interface::kTimerSetName] = Shared(&timer_);
+  by_name_[host_interface::kShapeFactorySetName] = Shared(&shape_factory_);
 }
 
 Foundation::Any HostSets::Find(const std::string& type_name) const {
@@ -63,7 +75,7 @@ Foundation::Any HostSets::Find(const std::string& type_name) const {
   return it == by_name_.end() ? Foundation::Any() : it->second;
 }
 
-const oci::PlayerStateDelegate* HostSets::ArmedFor(int player) const {
+const host_interface::PlayerStateDelegate* HostSets::ArmedFor(int player) const {
   auto it = armed_.find(player);
   return it == armed_.end() ? nullptr : &it->second;
 }
@@ -75,7 +87,7 @@ bool HostSets::DisplayFlag() {
 
 void HostSets::DisplayAction() { reporter_->Operated(operation::DisplayAction{}); }
 
-oci::IViewObject* HostSets::GetViewObject(int view) {
+host_interface::IViewObject* HostSets::GetViewObject(int view) {
   return answers_->view_object ? objects_->View(view) : nullptr;
 }
 
@@ -105,16 +117,17 @@ bool HostSets::SelectorSwitch(int selector, bool on) {
   return answers_->player_flag;
 }
 
-void HostSets::Arm(const HostOperation& operation, int player, oci::PlayerStateDelegate* delegate) {
+void HostSets::Arm(const HostOperation& operation, int player,
+                   host_interface::PlayerStateDelegate* delegate) {
   reporter_->Operated(operation);
   if (delegate != nullptr) armed_[player] = *delegate;
 }
 
-void HostSets::WatchPlayerState(int player, oci::PlayerStateDelegate* delegate) {
+void HostSets::WatchPlayerState(int player, host_interface::PlayerStateDelegate* delegate) {
   Arm(operation::WatchPlayerState{player}, player, delegate);
 }
 
-void HostSets::RewatchPlayerState(int player, oci::PlayerStateDelegate* delegate) {
+void HostSets::RewatchPlayerState(int player, host_interface::PlayerStateDelegate* delegate) {
   Arm(operation::RewatchPlayerState{player}, player, delegate);
 }
 
@@ -140,8 +153,9 @@ bool HostSets::LocateView(int view, bool on) {
 
 void HostSets::LocateSwitch(bool on) { reporter_->Operated(operation::LocateSwitch{on}); }
 
-oci::IAnalysisShape* HostSets::CreateAnalysisShape(const char* kind, int view, int player,
-                                                   oci::HostContext*) {
+host_interface::IAnalysisShape* HostSets::CreateAnalysisShape(const char* kind, int view,
+                                                              int player,
+                                                              host_interface::HostContext*) {
   reporter_->Operated(operation::CreateAnalysisShape{kind, view, player});
   return answers_->analysis_shape ? objects_->NewAnalysisShape() : nullptr;
 }

@@ -17,7 +17,7 @@
 namespace hostsim {
 namespace {
 
-namespace oci = OrvikComponentInterface;
+namespace host_interface = OrvikComponentInterface;
 using test::FakeAdapter;
 using Lines = std::vector<std::string>;
 
@@ -39,7 +39,7 @@ class HostTest : public ::testing::Test {
     sink_.lines.clear();
     return lines;
   }
-  oci::HostContext& context() { return *host_->context(); }
+  host_interface::HostContext& context() { return *host_->context(); }
   // A set as the plug-in receives it.
   template <typename Set>
   Set* Query(const char* name) {
@@ -68,7 +68,7 @@ TEST_F(HostTest, ReleaseFreesMethodsAndForgetsWhatPointsIntoObjects) {
   Load([](FakeAdapter& a) {
     a.Publish("M", {}, [](int, const char*, const Foundation::ReplyDelegate&) { return true; });
     a.Connect("S", a.Bind<void>([&a] { a.Fire("fired", {}); }));
-    a.adaptor = a.Query<oci::IAdaptorSet>(oci::kAdaptorSetName);
+    a.adaptor = a.Query<host_interface::IAdaptorSet>(host_interface::kAdaptorSetName);
     a.adaptor->InboundText = a.Bind<void, const char*>([](const char*) {});
   });
   EXPECT_EQ(test::Method::alive, 1);
@@ -88,15 +88,15 @@ TEST_F(HostTest, QueryObjectAnswersSetsLatestObjectsAndNotWithheldNames) {
   Load(nullptr);
   Load(nullptr);
   Take();
-  EXPECT_NE(Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName), nullptr);
-  EXPECT_EQ(Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName),
-            Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName));
+  EXPECT_NE(Query<host_interface::IPlayerMgrSet>(host_interface::kPlayerMgrSetName), nullptr);
+  EXPECT_EQ(Query<host_interface::IPlayerMgrSet>(host_interface::kPlayerMgrSetName),
+            Query<host_interface::IPlayerMgrSet>(host_interface::kPlayerMgrSetName));
   EXPECT_TRUE(context().QueryObject("", "struct Unknown").empty());
 
   Foundation::Any first = context().QueryObject("", "class Fake::CAdapter");
   ASSERT_FALSE(first.empty());
-  host_->Withhold(oci::kPlayerMgrSetName);
-  EXPECT_TRUE(context().QueryObject("", oci::kPlayerMgrSetName).empty());
+  host_->Withhold(host_interface::kPlayerMgrSetName);
+  EXPECT_TRUE(context().QueryObject("", host_interface::kPlayerMgrSetName).empty());
   EXPECT_EQ(Take(), (Lines{
                         R"({"query": "struct OrvikComponentInterface::IPlayerMgrSet"})",
                         R"({"query": "struct OrvikComponentInterface::IPlayerMgrSet"})",
@@ -113,8 +113,8 @@ TEST_F(HostTest, QueryObjectAnswersSetsLatestObjectsAndNotWithheldNames) {
 }
 
 TEST_F(HostTest, UnbindLeavesPairsNullByNameOrNumber) {
-  auto* player = Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName);
-  auto* customer = Query<oci::ICustomerInfoSet>(oci::kCustomerInfoSetName);
+  auto* player = Query<host_interface::IPlayerMgrSet>(host_interface::kPlayerMgrSetName);
+  auto* customer = Query<host_interface::ICustomerInfoSet>(host_interface::kCustomerInfoSetName);
   ASSERT_TRUE(player && customer);
   const struct {
     const char* name;
@@ -125,7 +125,7 @@ TEST_F(HostTest, UnbindLeavesPairsNullByNameOrNumber) {
       {"GetWebType", &customer->GetWebType},
   };
   for (const auto& c : cases) {
-    const auto* pair = static_cast<const oci::UnusedPair*>(c.pair);
+    const auto* pair = static_cast<const host_interface::UnusedPair*>(c.pair);
     EXPECT_FALSE(pair->empty()) << c.name;
     EXPECT_TRUE(host_->Unbind(c.name)) << c.name;
     EXPECT_TRUE(pair->empty()) << c.name;
@@ -143,10 +143,11 @@ TEST_F(HostTest, QueriesAnswerSilentlyFromTheHostAnswers) {
   answers.kind_path = {{"LiveSnapshot", "/snap"}};
   answers.view_rect = {1, 2, 3, 4};
   answers.current_device = 4294967295u;
-  auto* display = Query<oci::IMultiNodeDisplayMgrSet>(oci::kDisplayMgrSetName);
-  auto* player = Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName);
-  auto* device = Query<oci::IDeviceManagerSet>(oci::kDeviceManagerSetName);
-  auto* customer = Query<oci::ICustomerInfoSet>(oci::kCustomerInfoSetName);
+  auto* display =
+      Query<host_interface::IMultiNodeDisplayMgrSet>(host_interface::kDisplayMgrSetName);
+  auto* player = Query<host_interface::IPlayerMgrSet>(host_interface::kPlayerMgrSetName);
+  auto* device = Query<host_interface::IDeviceManagerSet>(host_interface::kDeviceManagerSetName);
+  auto* customer = Query<host_interface::ICustomerInfoSet>(host_interface::kCustomerInfoSetName);
   Take();
 
   EXPECT_EQ(customer->GetWebType(), nullptr);
@@ -162,18 +163,21 @@ TEST_F(HostTest, QueriesAnswerSilentlyFromTheHostAnswers) {
 TEST_F(HostTest, ActingOperationsAndHostObjectsAreRecorded) {
   host_->answers().player_flag = true;
   host_->answers().shape_visible = true;
-  auto* display = Query<oci::IMultiNodeDisplayMgrSet>(oci::kDisplayMgrSetName);
-  auto* player = Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName);
-  auto* factory = Query<oci::IVideoAnalysisShapeFactorySet>(oci::kShapeFactorySetName);
+  auto* display =
+      Query<host_interface::IMultiNodeDisplayMgrSet>(host_interface::kDisplayMgrSetName);
+  auto* player = Query<host_interface::IPlayerMgrSet>(host_interface::kPlayerMgrSetName);
+  auto* factory =
+      Query<host_interface::IVideoAnalysisShapeFactorySet>(host_interface::kShapeFactorySetName);
   Take();
 
   EXPECT_TRUE(player->DeviceSwitch(7, true));
-  oci::IImageShape* shape = display->GetViewObject(2)->CreateShape("ImageShape");
+  host_interface::IImageShape* shape = display->GetViewObject(2)->CreateShape("ImageShape");
   shape->SetGeometry(1.5f, 0, 100, 50);
   shape->SetImage(0, 0, 0, 0, "C:\\a.jpg", 3);
   EXPECT_TRUE(shape->IsVisible());
   shape->Reserved3();
-  oci::IAnalysisShape* clip = factory->CreateAnalysisShape("RegionClip", 1, 2, host_->context());
+  host_interface::IAnalysisShape* clip =
+      factory->CreateAnalysisShape("RegionClip", 1, 2, host_->context());
   clip->ConfigureShape("clipShape", "{}", "");
   clip->ReleaseShape();
   EXPECT_EQ(Take(), (Lines{
@@ -363,7 +367,7 @@ TEST_F(HostTest, PageMethodsAreRegisteredInvokedAndReported) {
 TEST_F(HostTest, InboundEntryIsReportedWhereThePluginWritesIt) {
   Load([](FakeAdapter& a) {
     a.Connect("WebTypeSignal", a.Bind<void>([&a] {
-      a.adaptor = a.Query<oci::IAdaptorSet>(oci::kAdaptorSetName);
+      a.adaptor = a.Query<host_interface::IAdaptorSet>(host_interface::kAdaptorSetName);
       a.adaptor->InboundText = a.Bind<void, const char*>([&a](const char* text) {
         if (std::string(text) == "throw") throw std::runtime_error("inbound");
         a.Fire("Inbound", {test::Text(text)});
@@ -389,16 +393,16 @@ TEST_F(HostTest, InboundEntryIsReportedWhereThePluginWritesIt) {
 
 TEST_F(HostTest, PlayerStateCallsTheDelegateArmedLastForThePlayer) {
   Load([](FakeAdapter& a) {
-    auto* player = a.Query<oci::IPlayerMgrSet>(oci::kPlayerMgrSetName).get();
-    oci::PlayerStateDelegate second =
+    auto* player = a.Query<host_interface::IPlayerMgrSet>(host_interface::kPlayerMgrSetName).get();
+    host_interface::PlayerStateDelegate second =
         a.Bind<bool, int, int, int, int>([&a](int, int id, int state, int) {
           a.Fire("second", {test::Int(id), test::Int(state)});
           return true;
         });
-    oci::PlayerStateDelegate first =
+    host_interface::PlayerStateDelegate first =
         a.Bind<bool, int, int, int, int>([&a, player, second](int, int id, int, int) {
           a.Fire("first", {});
-          oci::PlayerStateDelegate again = second;
+          host_interface::PlayerStateDelegate again = second;
           player->RewatchPlayerState(id, &again);
           return true;
         });

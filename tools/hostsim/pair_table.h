@@ -3,6 +3,7 @@
 #ifndef SHIMWELL_TOOLS_HOSTSIM_PAIR_TABLE_H_
 #define SHIMWELL_TOOLS_HOSTSIM_PAIR_TABLE_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,13 +15,15 @@ namespace hostsim {
 
 class PairTable {
  public:
-  // Binds `pair`, number `number` of record `record`, to `op` on `receiver`.
-  // It is known as "record.number" and, when `name` is given, by that name.
-  template <auto op, class C, typename R, typename... A>
-  void Bind(OrvikComponentInterface::Pair<R, A...>& pair, C* receiver, std::string_view record,
-            int number, std::string_view name = {}) {
+  // Binds pair `field` of `record` to `op` on `receiver`.  It is known as
+  // "record_name.N", N its pair number, and, when `name` is given, by that name.
+  template <auto op, class Record, class C, typename R, typename... A>
+  void Bind(Record& record, OrvikComponentInterface::Pair<R, A...> Record::*field, C* receiver,
+            std::string_view record_name, std::string_view name = {}) {
+    OrvikComponentInterface::Pair<R, A...>& pair = record.*field;
     pair = fastdelegate::MakeDelegate<op>(receiver);
-    entries_.push_back({std::string(name), std::string(record) + "." + std::to_string(number),
+    entries_.push_back({std::string(name),
+                        std::string(record_name) + "." + std::to_string(PairNumber(record, pair)),
                         [&pair] { pair.clear(); }});
   }
 
@@ -36,6 +39,14 @@ class PairTable {
   }
 
  private:
+  // The number of `pair` within `record`: its offset counted in pairs.
+  template <class Record, class P>
+  static std::size_t PairNumber(const Record& record, const P& pair) {
+    const auto offset =
+        reinterpret_cast<const char*>(&pair) - reinterpret_cast<const char*>(&record);
+    return static_cast<std::size_t>(offset) / OrvikComponentInterface::kPairSize;
+  }
+
   struct Entry {
     std::string name;
     std::string numbered;

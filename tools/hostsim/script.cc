@@ -1,8 +1,6 @@
 #include "tools/hostsim/script.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -10,18 +8,12 @@
 
 #include <json/reader.h>
 
+#include "tools/hostsim/host_answers_json.h"
 #include "tools/hostsim/json_line.h"
+#include "tools/hostsim/script_values.h"
 
 namespace hostsim {
 namespace {
-
-// Thrown while a line is read; the line then runs no further.
-struct LineRejected {
-  std::string reason;
-};
-
-// Ends the reading of the current line with `reason`.
-[[noreturn]] void RejectLine(std::string reason) { throw LineRejected{std::move(reason)}; }
 
 // The most name slots paramNames may ask for.
 constexpr int kMaxParamNamesCount = 1000;
@@ -63,32 +55,6 @@ class Line {
   }
 
   static std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
-  static std::string TextOf(const Json::Value& value, const std::string& what) {
-    if (!value.isString()) RejectLine(what + " must be a text");
-    return value.asString();
-  }
-  static int IntOf(const Json::Value& value, const std::string& what) {
-    if (!value.isInt()) RejectLine(what + " must be an integer");
-    return value.asInt();
-  }
-  static unsigned int UIntOf(const Json::Value& value, const std::string& what) {
-    if (!value.isUInt()) RejectLine(what + " must be an unsigned integer");
-    return value.asUInt();
-  }
-  static bool BoolOf(const Json::Value& value, const std::string& what) {
-    if (!value.isBool()) RejectLine(what + " must be true or false");
-    return value.asBool();
-  }
-  static const Json::Value& ObjectOf(const Json::Value& value, const std::string& what) {
-    if (!value.isObject()) RejectLine(what + " must be an object");
-    return value;
-  }
-  static std::vector<std::string> TextsOf(const Json::Value& value, const std::string& what) {
-    if (!value.isArray()) RejectLine(what + " must be an array of texts");
-    std::vector<std::string> texts;
-    for (const Json::Value& element : value) texts.push_back(TextOf(element, what + " element"));
-    return texts;
-  }
 
  private:
   const Json::Value& object_;
@@ -107,110 +73,34 @@ void RunWebType(Host* host, const Line& line) {
 }
 
 void RunReply(Host* host, const Line& line) {
-  const Json::Value& replies = Line::ObjectOf(line.value(), "\"reply\"");
+  const Json::Value& replies = ObjectOf(line.value(), "\"reply\"");
   std::vector<std::pair<std::string, std::string>> read;
   for (auto it = replies.begin(); it != replies.end(); ++it) {
-    read.emplace_back(it.name(), Line::TextOf(*it, "the reply of " + it.name()));
+    read.emplace_back(it.name(), TextOf(*it, "the reply of " + it.name()));
   }
   for (const auto& [method, reply] : read) host->SetReply(method, reply);
 }
 
 // A value may be one text or an array of texts, queued in order.
 void RunReplyOnce(Host* host, const Line& line) {
-  const Json::Value& replies = Line::ObjectOf(line.value(), "\"replyOnce\"");
+  const Json::Value& replies = ObjectOf(line.value(), "\"replyOnce\"");
   std::vector<std::pair<std::string, std::string>> read;
   for (auto it = replies.begin(); it != replies.end(); ++it) {
     const std::string what = "the reply of " + it.name();
     if (it->isArray()) {
-      for (const std::string& reply : Line::TextsOf(*it, what)) read.emplace_back(it.name(), reply);
+      for (const std::string& reply : TextsOf(*it, what)) read.emplace_back(it.name(), reply);
     } else {
-      read.emplace_back(it.name(), Line::TextOf(*it, what));
+      read.emplace_back(it.name(), TextOf(*it, what));
     }
   }
   for (const auto& [method, reply] : read) host->QueueReply(method, reply);
-}
-
-wpRect RectOf(const Json::Value& value, const std::string& what) {
-  if (!value.isArray() || value.size() != 4)
-    RejectLine(what + " must be [left, top, right, bottom]");
-  for (const Json::Value& side : value) {
-    if (!side.isNumeric()) RejectLine(what + " must hold numbers");
-  }
-  return wpRect{value[0].asFloat(), value[1].asFloat(), value[2].asFloat(), value[3].asFloat()};
-}
-
-// A number for every view, or an object from view index (as text) to player.
-void ReadViewPlayer(const Json::Value& value, HostAnswers* answers) {
-  answers->view_player_by_view.clear();
-  if (!value.isObject()) {
-    answers->view_player = Line::IntOf(value, "\"viewPlayer\"");
-    return;
-  }
-  answers->view_player = 0;
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    const std::string view = it.name();
-    char* end = nullptr;
-    const long index = std::strtol(view.c_str(), &end, 10);
-    if (view.empty() || *end != '\0' || index < std::numeric_limits<int>::min() ||
-        index > std::numeric_limits<int>::max()) {
-      RejectLine("\"viewPlayer\" keys must be view indexes, not \"" + view + "\"");
-    }
-    answers->view_player_by_view[static_cast<int>(index)] =
-        Line::IntOf(*it, "the player of view " + view);
-  }
-}
-
-void ReadKindPath(const Json::Value& value, HostAnswers* answers) {
-  Line::ObjectOf(value, "\"kindPath\"");
-  answers->kind_path.clear();
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    answers->kind_path[it.name()] = Line::TextOf(*it, "the path of " + it.name());
-  }
-}
-
-// Reads host keys into `answers`; only the keys named change.
-void ReadHostKeys(const Json::Value& keys, HostAnswers* out) {
-  HostAnswers& answers = *out;
-  for (auto it = keys.begin(); it != keys.end(); ++it) {
-    const std::string key = it.name();
-    const std::string what = "\"" + key + "\"";
-    const Json::Value& v = *it;
-    if (key == "currentView")
-      answers.current_view = Line::IntOf(v, what);
-    else if (key == "viewPlayer")
-      ReadViewPlayer(v, &answers);
-    else if (key == "findViewPlayer")
-      answers.find_view_player = Line::IntOf(v, what);
-    else if (key == "currentDevice")
-      answers.current_device = Line::UIntOf(v, what);
-    else if (key == "kindPath")
-      ReadKindPath(v, &answers);
-    else if (key == "viewRect")
-      answers.view_rect = RectOf(v, what);
-    else if (key == "displayFlag")
-      answers.display_flag = Line::BoolOf(v, what);
-    else if (key == "displayValue")
-      answers.display_value = Line::IntOf(v, what);
-    else if (key == "playerFlag")
-      answers.player_flag = Line::BoolOf(v, what);
-    else if (key == "ptzFlag")
-      answers.ptz_flag = Line::BoolOf(v, what);
-    else if (key == "viewObject")
-      answers.view_object = Line::BoolOf(v, what);
-    else if (key == "shapeVisible")
-      answers.shape_visible = Line::BoolOf(v, what);
-    else if (key == "analysisShape")
-      answers.analysis_shape = Line::BoolOf(v, what);
-    else
-      RejectLine("unknown host key " + what);
-  }
 }
 
 // Reads the {"host": ...} keys into a copy of the answers, so that a bad key
 // changes nothing.
 void RunHostAnswers(Host* host, const Line& line) {
   HostAnswers answers = host->answers();
-  ReadHostKeys(Line::ObjectOf(line.value(), "\"host\""), &answers);
+  ReadHostKeys(ObjectOf(line.value(), "\"host\""), &answers);
   host->answers() = answers;
 }
 
@@ -218,8 +108,8 @@ void RunHostAnswers(Host* host, const Line& line) {
 // behind the host changes what the host shows while it answers.
 void RunReplyOnceWithHost(Host* host, const Line& line) {
   const std::string method = line.ValueText();
-  const std::string reply = Line::TextOf(line.Arg("text"), "\"text\"");
-  const Json::Value keys = Line::ObjectOf(line.Arg("then"), "\"then\"");
+  const std::string reply = TextOf(line.Arg("text"), "\"text\"");
+  const Json::Value keys = ObjectOf(line.Arg("then"), "\"then\"");
   HostAnswers checked = host->answers();
   ReadHostKeys(keys, &checked);  // a bad key makes the line invalid now
   host->QueueReply(method, reply, [keys](HostAnswers* answers) {
@@ -232,7 +122,7 @@ void RunReplyOnceWithHost(Host* host, const Line& line) {
 }
 
 void RunUnbind(Host* host, const Line& line) {
-  for (const std::string& name : Line::TextsOf(line.value(), "\"unbind\"")) {
+  for (const std::string& name : TextsOf(line.value(), "\"unbind\"")) {
     if (!host->Unbind(name)) RejectLine("no host pair is named " + name);
   }
 }
@@ -243,7 +133,7 @@ void RunSilence(Host* host, const Line& line) {
 }
 
 void RunWithhold(Host* host, const Line& line) {
-  for (const std::string& name : Line::TextsOf(line.value(), "\"withhold\"")) host->Withhold(name);
+  for (const std::string& name : TextsOf(line.value(), "\"withhold\"")) host->Withhold(name);
 }
 
 // --- Driving the plug-in.
@@ -264,7 +154,7 @@ void RunExport(Host* host, const Line& line) {
 
 void RunStart(Host* host, const Line& line) {
   line.ValueIsTrue();
-  host->Start(line.Has("quiet") && Line::BoolOf(line.Arg("quiet"), "\"quiet\""));
+  host->Start(line.Has("quiet") && BoolOf(line.Arg("quiet"), "\"quiet\""));
 }
 
 void RunSignal(Host* host, const Line& line) {
@@ -308,7 +198,7 @@ void RunPlayerState(Host* host, const Line& line) {
   const Json::Value& values = line.value();
   if (!values.isArray() || values.size() != 4) RejectLine("\"playerState\" takes four integers");
   int v[4];
-  for (Json::ArrayIndex i = 0; i < 4; ++i) v[i] = Line::IntOf(values[i], "\"playerState\" value");
+  for (Json::ArrayIndex i = 0; i < 4; ++i) v[i] = IntOf(values[i], "\"playerState\" value");
   host->PlayerState(v[0], v[1], v[2], v[3]);
 }
 

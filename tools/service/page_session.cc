@@ -170,38 +170,60 @@ void PageSession::Handle(const std::string& text) {
   if (!params.isObject()) return Fail(id, kInvalidParams, "\"params\" is an object");
   if (HoldsNulText(params)) return Fail(id, kInvalidParams, "a text holds a NUL character");
   const std::string name = method.asString();
-
-  if (name == "session.open") {
-    OpenSession(id, params);
-  } else if (!opened_) {
+  const SessionMethod* own = FindSessionMethod(name);
+  if (!opened_ && (own == nullptr || !own->before_open)) {
     Fail(id, kSessionState, "open the session first");
-  } else if (name == "session.createView") {
-    if (!view_created_) host_->FireSignal("pluginViewCreate", Json::Value(Json::arrayValue));
-    view_created_ = true;
-    Answer(id, true);
-  } else if (name == "host.selectView") {
-    const Json::Value& view = params["view"];
-    if (!view.isInt() || view.asInt() < 0 || view.asInt() >= device_.view().split) {
-      return Fail(id, kInvalidParams, "\"view\" is the index of a view");
-    }
-    device_.SelectView(view.asInt());
-    Answer(id, true);
-  } else if (name == "host.changeMode") {
-    if (!params["mode"].isInt()) return Fail(id, kInvalidParams, "\"mode\" is an integer");
-    device_.ChangeMode(params["mode"].asInt());
-    Answer(id, true);
-  } else if (name == "host.logout") {
-    const bool was = device_.logged_in();
-    Json::Value args(Json::arrayValue);
-    args.append(device_.device_id());
-    if (was) host_->FireSignal("RemoteDevicePreLogoutSignal", args);
-    device_.Logout();
-    Answer(id, was);
+  } else if (own != nullptr) {
+    (this->*own->handle)(id, params);
   } else {
     const std::string call_text = CallText(text, *message);
     CallPlugin(id, name, recorder_ ? recorder_->MaskPasswords(call_text) : call_text);
   }
   PassOnDeviceChanges();
+}
+
+const PageSession::SessionMethod* PageSession::FindSessionMethod(const std::string& name) {
+  static const SessionMethod kMethods[] = {
+      {"session.open", true, &PageSession::OpenSession},
+      {"session.createView", false, &PageSession::CreateView},
+      {"host.selectView", false, &PageSession::SelectView},
+      {"host.changeMode", false, &PageSession::ChangeMode},
+      {"host.logout", false, &PageSession::Logout},
+  };
+  for (const SessionMethod& method : kMethods) {
+    if (name == method.name) return &method;
+  }
+  return nullptr;
+}
+
+void PageSession::CreateView(const Json::Value& id, const Json::Value&) {
+  if (!view_created_) host_->FireSignal("pluginViewCreate", Json::Value(Json::arrayValue));
+  view_created_ = true;
+  Answer(id, true);
+}
+
+void PageSession::SelectView(const Json::Value& id, const Json::Value& params) {
+  const Json::Value& view = params["view"];
+  if (!view.isInt() || view.asInt() < 0 || view.asInt() >= device_.view().split) {
+    return Fail(id, kInvalidParams, "\"view\" is the index of a view");
+  }
+  device_.SelectView(view.asInt());
+  Answer(id, true);
+}
+
+void PageSession::ChangeMode(const Json::Value& id, const Json::Value& params) {
+  if (!params["mode"].isInt()) return Fail(id, kInvalidParams, "\"mode\" is an integer");
+  device_.ChangeMode(params["mode"].asInt());
+  Answer(id, true);
+}
+
+void PageSession::Logout(const Json::Value& id, const Json::Value&) {
+  const bool was = device_.logged_in();
+  Json::Value args(Json::arrayValue);
+  args.append(device_.device_id());
+  if (was) host_->FireSignal("RemoteDevicePreLogoutSignal", args);
+  device_.Logout();
+  Answer(id, was);
 }
 
 void PageSession::OpenSession(const Json::Value& id, const Json::Value& params) {

@@ -66,7 +66,20 @@ class PageSession final : public hostsim::HostObserver {
  private:
   void Answer(const Json::Value& id, const Json::Value& result);
   void Fail(const Json::Value& id, int code, const std::string& message);
+  // The session's own methods, answered here rather than by the plug-in.
+  using SessionHandler = void (PageSession::*)(const Json::Value& id, const Json::Value& params);
+  struct SessionMethod {
+    const char* name;
+    bool before_open;  // may come before "session.open" has opened the session
+    SessionHandler handle;
+  };
+  // The row of `name`, or null for a method of the plug-in.
+  static const SessionMethod* FindSessionMethod(const std::string& name);
   void OpenSession(const Json::Value& id, const Json::Value& params);
+  void CreateView(const Json::Value& id, const Json::Value& params);
+  void SelectView(const Json::Value& id, const Json::Value& params);
+  void ChangeMode(const Json::Value& id, const Json::Value& params);
+  void Logout(const Json::Value& id, const Json::Value& params);
   void CallPlugin(const Json::Value& id, const std::string& method, const std::string& call_text);
   // Delivers what the device did on its own, then pushes the view state
   // when it changed.

@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include "adapters/common/page_method_publisher.h"
 #include "runtime/any_cast.h"
 #include "runtime/com_method.h"
 #include "runtime/event_variant.h"
@@ -15,7 +16,7 @@
 namespace ShimwellTest {
 
 using Foundation::EventVariant;
-using oci::CallPair;
+using host_interface::CallPair;
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Arg {
   static Arg Text(const char* v) { return {kText, 0, v}; }
 };
 
-void Fire(oci::HostContext* context, const char* name, std::initializer_list<Arg> args) {
+void Fire(host_interface::HostContext* context, const char* name, std::initializer_list<Arg> args) {
   EventVariant records[7];
   int count = 0;
   for (const Arg& arg : args) {
@@ -55,7 +56,7 @@ void Fire(oci::HostContext* context, const char* name, std::initializer_list<Arg
 
 void DeleteProbe(CProbe* probe) { delete probe; }
 
-void CreateProbe(oci::HostContext* context, void*) {
+void CreateProbe(host_interface::HostContext* context, void*) {
   Foundation::CSharedPtr<CProbe> probe(new CProbe(context), &DeleteProbe);
   Foundation::Any any(probe);
   CallPair(context->RegisterImplObject, "", "class ShimwellTest::CProbe", &any);
@@ -65,7 +66,7 @@ SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateProbe, Foundation::kLastOrder);
 
 }  // namespace
 
-CProbe::CProbe(oci::HostContext* context) : context_(context) {
+CProbe::CProbe(host_interface::HostContext* context) : context_(context) {
   Connect("InterfaceInstantiationSignal",
           fastdelegate::MakeDelegate<&CProbe::OnInterfaceInstantiation>(this));
   Connect("ImplComLoaded", fastdelegate::MakeDelegate<&CProbe::OnImplComLoaded>(this));
@@ -77,14 +78,6 @@ void CProbe::Connect(const char* signal, const Delegate& delegate) {
   CallPair(context_->ConnectSignal, signal, &any);
 }
 
-void CProbe::Publish(const char* name, Foundation::IComInterface* method) {
-  if (context_->RegisterPageMethod.empty()) {
-    Foundation::DeleteThroughSlot0(method);
-    return;
-  }
-  context_->RegisterPageMethod(name, 0, method);
-}
-
 template <typename Set>
 void CProbe::Query(const char* type_name, Foundation::CSharedPtr<Set>* field) {
   *field = Foundation::AnyCast<Foundation::CSharedPtr<Set>>(
@@ -92,13 +85,13 @@ void CProbe::Query(const char* type_name, Foundation::CSharedPtr<Set>* field) {
 }
 
 void CProbe::OnInterfaceInstantiation() {
-  Query(oci::kDisplayMgrSetName, &display_);
-  Query(oci::kPlayerMgrSetName, &player_);
-  Query(oci::kDeviceManagerSetName, &device_);
-  Query(oci::kAdaptorSetName, &adaptor_);
-  Query(oci::kCustomerInfoSetName, &customer_);
-  Query(oci::kPTZLocateSetName, &ptz_);
-  Query(oci::kShapeFactorySetName, &shapes_);
+  Query(host_interface::kDisplayMgrSetName, &display_);
+  Query(host_interface::kPlayerMgrSetName, &player_);
+  Query(host_interface::kDeviceManagerSetName, &device_);
+  Query(host_interface::kAdaptorSetName, &adaptor_);
+  Query(host_interface::kCustomerInfoSetName, &customer_);
+  Query(host_interface::kPTZLocateSetName, &ptz_);
+  Query(host_interface::kShapeFactorySetName, &shapes_);
 }
 
 void CProbe::OnImplComLoaded() {
@@ -109,19 +102,19 @@ void CProbe::OnImplComLoaded() {
 void CProbe::OnWebType() {
   const char* type = customer_ ? CallPair(customer_->GetWebType) : nullptr;
   if (type == nullptr || std::strcmp(type, "web3.0") != 0) return;
-  using Foundation::MakeComMethod;
+  const Shimwell::PageMethodPublisher<CProbe> publish(context_, this);
   // clang-format off
-  Publish("Echo", MakeComMethod(this, &CProbe::Echo, {"text", "number", "flag"}));
-  Publish("Sum", MakeComMethod(this, &CProbe::Sum, {"a", "b"}));
-  Publish("Nothing", MakeComMethod(this, &CProbe::Nothing, {}));
-  Publish("Twice", MakeComMethod(this, &CProbe::TwiceText, {"text", "flag"}));
-  Publish("Twice", MakeComMethod(this, &CProbe::Twice, {"flag"}));
-  Publish("Ask", MakeComMethod(this, &CProbe::Ask, {"method", "channel"}));
-  Publish("FireAll", MakeComMethod(this, &CProbe::FireAll, {}));
-  Publish("Watch", MakeComMethod(this, &CProbe::Watch, {"player"}));
-  Publish("ShowImage", MakeComMethod(this, &CProbe::ShowImage, {"Path"}));
-  Publish("Clip", MakeComMethod(this, &CProbe::Clip, {"view"}));
-  Publish("Switches", MakeComMethod(this, &CProbe::Switches, {"on"}));
+  publish("Echo", &CProbe::Echo, {"text", "number", "flag"});
+  publish("Sum", &CProbe::Sum, {"a", "b"});
+  publish("Nothing", &CProbe::Nothing, {});
+  publish("Twice", &CProbe::TwiceText, {"text", "flag"});
+  publish("Twice", &CProbe::Twice, {"flag"});
+  publish("Ask", &CProbe::Ask, {"method", "channel"});
+  publish("FireAll", &CProbe::FireAll, {});
+  publish("Watch", &CProbe::Watch, {"player"});
+  publish("ShowImage", &CProbe::ShowImage, {"Path"});
+  publish("Clip", &CProbe::Clip, {"view"});
+  publish("Switches", &CProbe::Switches, {"on"});
   // clang-format on
   if (adaptor_) adaptor_->InboundText = fastdelegate::MakeDelegate<&CProbe::OnInbound>(this);
   Connect("ProbeUnsigned", fastdelegate::MakeDelegate<&CProbe::OnUnsigned>(this));
@@ -153,15 +146,16 @@ void CProbe::OnCatchOnePicture(int first, const char* name, int third, int fourt
 
 bool CProbe::OnPlayerState(int, int player, int state, int) {
   Fire(context_, "StateChanged", {Arg::Int(player), Arg::Int(state)});
-  oci::PlayerStateDelegate again = fastdelegate::MakeDelegate<&CProbe::OnPlayerState>(this);
+  host_interface::PlayerStateDelegate again =
+      fastdelegate::MakeDelegate<&CProbe::OnPlayerState>(this);
   if (player_) CallPair(player_->RewatchPlayerState, player, &again);
   return true;
 }
 
 void CProbe::OnInbound(const char* text) {
   Json::Value event;
-  Foundation::ReadJson(text, &event);
-  const std::string name = event.isObject() ? event["event"].asString() : "";
+  const bool read = Foundation::ReadJson(text, &event);
+  const std::string name = read && event.isObject() ? event["event"].asString() : "";
   if (name == "Throw") throw std::runtime_error("inbound event failed");
   Fire(context_, "Inbound", {Arg::Text(name.c_str())});
 }
@@ -204,7 +198,8 @@ bool CProbe::FireAll() {
 
 bool CProbe::Watch(int player) {
   if (!player_) return false;
-  oci::PlayerStateDelegate delegate = fastdelegate::MakeDelegate<&CProbe::OnPlayerState>(this);
+  host_interface::PlayerStateDelegate delegate =
+      fastdelegate::MakeDelegate<&CProbe::OnPlayerState>(this);
   CallPair(player_->WatchPlayerState, player, &delegate);
   return true;
 }
@@ -213,9 +208,9 @@ bool CProbe::ShowImage(const char* path) {
   if (!display_) return false;
   if (!CallPair(display_->DisplayFlag)) CallPair(display_->DisplayAction);
   const int view = CallPair(display_->GetCurrentView);
-  oci::IViewObject* view_object = CallPair(display_->GetViewObject, view);
+  host_interface::IViewObject* view_object = CallPair(display_->GetViewObject, view);
   if (view_object == nullptr) return false;
-  oci::IImageShape* shape = view_object->CreateShape("ImageShape");
+  host_interface::IImageShape* shape = view_object->CreateShape("ImageShape");
   if (shape == nullptr) return false;
   const wpRect rect = CallPair(display_->GetViewRect, view);
   shape->SetGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -226,8 +221,9 @@ bool CProbe::ShowImage(const char* path) {
 
 int CProbe::Clip(int view) {
   if (!shapes_ || !player_) return -1;
-  oci::IAnalysisShape* shape = CallPair(shapes_->CreateAnalysisShape, "RegionClip", view,
-                                        CallPair(player_->GetViewPlayer, view), context_);
+  host_interface::IAnalysisShape* shape =
+      CallPair(shapes_->CreateAnalysisShape, "RegionClip", view,
+               CallPair(player_->GetViewPlayer, view), context_);
   if (shape == nullptr) return -1;
   shape->ConfigureShape("clipShape", "{\"view\": 1}", "");
   shape->ReleaseShape();

@@ -13,11 +13,11 @@
 
 namespace ShimwellTest {
 
-namespace oci = OrvikComponentInterface;
+namespace host_interface = OrvikComponentInterface;
 
 class CProbe {
  public:
-  explicit CProbe(oci::HostContext* context);
+  explicit CProbe(host_interface::HostContext* context);
 
   // Signal handlers.
   void OnInterfaceInstantiation();
@@ -47,18 +47,17 @@ class CProbe {
  private:
   template <typename Delegate>
   void Connect(const char* signal, const Delegate& delegate);
-  void Publish(const char* name, Foundation::IComInterface* method);
   template <typename Set>
   void Query(const char* type_name, Foundation::CSharedPtr<Set>* field);
 
-  oci::HostContext* context_;
-  Foundation::CSharedPtr<oci::IMultiNodeDisplayMgrSet> display_;
-  Foundation::CSharedPtr<oci::IPlayerMgrSet> player_;
-  Foundation::CSharedPtr<oci::IDeviceManagerSet> device_;
-  Foundation::CSharedPtr<oci::IAdaptorSet> adaptor_;
-  Foundation::CSharedPtr<oci::ICustomerInfoSet> customer_;
-  Foundation::CSharedPtr<oci::IPTZLocateSet> ptz_;
-  Foundation::CSharedPtr<oci::IVideoAnalysisShapeFactorySet> shapes_;
+  host_interface::HostContext* context_;
+  Foundation::CSharedPtr<host_interface::IMultiNodeDisplayMgrSet> display_;
+  Foundation::CSharedPtr<host_interface::IPlayerMgrSet> player_;
+  Foundation::CSharedPtr<host_interface::IDeviceManagerSet> device_;
+  Foundation::CSharedPtr<host_interface::IAdaptorSet> adaptor_;
+  Foundation::CSharedPtr<host_interface::ICustomerInfoSet> customer_;
+  Foundation::CSharedPtr<host_interface::IPTZLocateSet> ptz_;
+  Foundation::CSharedPtr<host_interface::IVideoAnalysisShapeFactorySet> shapes_;
   std::string echo_;
 };
 
