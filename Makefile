@@ -1,7 +1,7 @@
 # The front door.  `make demo` runs the main job, `make check` runs the tests.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build check asan fuzz memcheck windows dist reproducible demo demo-windows clean
+.PHONY: all setup build check format-check format asan fuzz memcheck windows dist reproducible demo demo-windows clean
 
 all: build
 
@@ -14,6 +14,14 @@ build: setup
 
 check: build
 	ctest --preset default -j $(JOBS)
+
+# The sources' layout: clang-format for C++, Prettier for the page and the
+# browser tests.  `make format` rewrites what differs.
+format-check: setup
+	scripts/check-format
+
+format: setup
+	scripts/check-format --fix
 
 asan: setup
 	cmake --preset asan
