@@ -39,7 +39,8 @@ std::vector<std::string> TextsOf(const Json::Value& value, const std::string& wh
 }
 
 wpRect RectOf(const Json::Value& value, const std::string& what) {
-  if (!value.isArray() || value.size() != 4) RejectLine(what + " must be [left, top, right, bottom]");
+  if (!value.isArray() || value.size() != 4)
+    RejectLine(what + " must be [left, top, right, bottom]");
   for (const Json::Value& side : value) {
     if (!side.isNumeric()) RejectLine(what + " must hold numbers");
   }
