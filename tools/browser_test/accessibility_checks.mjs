@@ -36,12 +36,16 @@ export async function expectAccessible(t, state) {
   }
   const failing = found.filter((f) => FAILING.has(f.impact));
   if (failing.length) {
-    throw new Error(`axe in the state "${state}": ${failing.map((v) => `${v.id} (${v.impact}) on ${v.count}: ${v.where.join('; ')} (${v.why})`).join(' | ')}`);
+    throw new Error(
+      `axe in the state "${state}": ${failing.map((v) => `${v.id} (${v.impact}) on ${v.count}: ${v.where.join('; ')} (${v.why})`).join(' | ')}`,
+    );
   }
 }
 
 export const fresh = step('axe: the fresh page', (t) => expectAccessible(t, 'fresh'));
-export const liveOnFourViews = step('axe: logged in, live video on a 4-view split', (t) => expectAccessible(t, 'live on 4 views'));
+export const liveOnFourViews = step('axe: logged in, live video on a 4-view split', (t) =>
+  expectAccessible(t, 'live on 4 views'),
+);
 export const shapesDrawn = step('axe: shapes drawn', (t) => expectAccessible(t, 'shapes drawn'));
 
 // On a page just opened, the first Tab stop is the skip link, and following
@@ -51,5 +55,8 @@ export const skipLink = step('the first Tab stop skips to the views', async (t) 
   const first = await t.page.evaluate(() => document.activeElement.textContent);
   if (first !== 'Skip to the views') throw new Error(`the first Tab stop is "${first}"`);
   await t.page.keyboard.press('Enter');
-  await t.expectPage(() => document.activeElement.id === 'view-panel', 'the skip link did not move the focus to the views');
+  await t.expectPage(
+    () => document.activeElement.id === 'view-panel',
+    'the skip link did not move the focus to the views',
+  );
 });

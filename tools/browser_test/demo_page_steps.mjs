@@ -31,7 +31,10 @@ export const serviceStarts = step('the launcher starts the service', async (t) =
 });
 
 export const browserOpens = step('the browser opens', async (t) => {
-  t.context = await openBrowser(path.join(t.work, 'profile'), { viewport: { width: 1500, height: 1050 }, acceptDownloads: false });
+  t.context = await openBrowser(path.join(t.work, 'profile'), {
+    viewport: { width: 1500, height: 1050 },
+    acceptDownloads: false,
+  });
   t.page = t.context.pages()[0] || (await t.context.newPage());
   t.page.on('pageerror', (error) => t.pageErrors.push(error.message));
   t.page.on('console', (message) => {
@@ -68,23 +71,29 @@ export const liveVideo = step('connect live video', async (t) => {
   await t.click('connect-video');
   await t.expectStatus('connect-video', /playing/);
   await t.expectEvent('StateChanged');
-  await t.expectShown('.window.current.playing[data-view="0"] canvas[data-picture]', 'view 1 does not draw its picture');
+  await t.expectShown(
+    '.window.current.playing[data-view="0"] canvas[data-picture]',
+    'view 1 does not draw its picture',
+  );
 });
 
-export const splitAndPickByKeyboard = step('split into 4, pick view 2 with the keyboard and start live video there', async (t) => {
-  const { page } = t;
-  await t.click('split-4');
-  await t.expectStatus('SetVideoWndNum', /split into 4/);
-  await page.locator('[data-action="split-4"][aria-pressed="true"]').waitFor();
-  await page.locator('[data-view="1"]').focus();
-  await page.keyboard.press('Enter');
-  await t.expectShown('.window.current[data-view="1"]', 'Enter on view 2 did not make it current');
-  await page.locator('[data-action="connect-video"]').press('Enter');
-  await t.expectStatus('connect-video', /playing on view 2/);
-  await expectFocusOn(page, '[data-action="connect-video"]', 'Connect live video');
-  await t.expectShown('.window.playing[data-view="1"]', 'view 2 shows no video after live video was connected');
-  if (!(await page.locator('[data-view="0"].playing').count())) throw new Error('view 1 lost its player');
-});
+export const splitAndPickByKeyboard = step(
+  'split into 4, pick view 2 with the keyboard and start live video there',
+  async (t) => {
+    const { page } = t;
+    await t.click('split-4');
+    await t.expectStatus('SetVideoWndNum', /split into 4/);
+    await page.locator('[data-action="split-4"][aria-pressed="true"]').waitFor();
+    await page.locator('[data-view="1"]').focus();
+    await page.keyboard.press('Enter');
+    await t.expectShown('.window.current[data-view="1"]', 'Enter on view 2 did not make it current');
+    await page.locator('[data-action="connect-video"]').press('Enter');
+    await t.expectStatus('connect-video', /playing on view 2/);
+    await expectFocusOn(page, '[data-action="connect-video"]', 'Connect live video');
+    await t.expectShown('.window.playing[data-view="1"]', 'view 2 shows no video after live video was connected');
+    if (!(await page.locator('[data-view="0"].playing').count())) throw new Error('view 1 lost its player');
+  },
+);
 
 export const snapshotAndThumbnail = step('a snapshot and its thumbnail', async (t) => {
   await t.click('snapshot');
@@ -107,7 +116,9 @@ export const recordIndicator = step('record on shows the indicator', async (t) =
 export const downloadByTime = step('download by time to 100 %', async (t) => {
   await t.click('download-time');
   await t.expectStatus('download-time', /download started/);
-  await t.page.locator('progress[data-progress="100"]').waitFor({ timeout: STEP_MS })
+  await t.page
+    .locator('progress[data-progress="100"]')
+    .waitFor({ timeout: STEP_MS })
     .catch(async () => {
       const now = await t.page.locator('progress').getAttribute('data-progress');
       throw new Error(`the progress bar stopped at ${now}`);
@@ -120,7 +131,9 @@ export const endBeforeBeginRefused = step('an end before the begin is refused be
   const before = await end.inputValue();
   await end.fill(before.replace(/[T ]08:05/, ' 07:05'));
   await t.click('download-time');
-  await t.page.waitForFunction(() => /end must come after/.test(document.querySelector('[data-status="download-time"]').textContent));
+  await t.page.waitForFunction(() =>
+    /end must come after/.test(document.querySelector('[data-status="download-time"]').textContent),
+  );
   await end.fill(before);
 });
 
@@ -182,15 +195,51 @@ export const clipRegion = step('drag a clip region and clear it', async (t) => {
 });
 
 // Every capability's own control, by its data-action.
-const CAPABILITY_FORMS = ['window-tool', 'talk-format', 'catch-picture', 'played-time', 'func-support', 'jpeg-join',
-  'lens-info', 'crowd-map', 'rule-state', 'face-pictures', 'mouse-draw', 'CreateAIHeatMap', 'CreateAiHeatMap',
-  'set-filter', 'set-filename', 'ShowOpen', 'ShowSave', 'ShowFileBrowse', 'write-file', 'get-config-path',
-  'set-config-path', 'config-export', 'config-import', 'translate', 'set-config',
-  'add-sub-shape', 'shape-name', 'shape-direction', 'shape-points', 'shape-enable', 'shape-redraw',
-  'shape-adjust-box', 'shape-current', 'selected-shape', 'container-tip', 'download-file-ex'];
+const CAPABILITY_FORMS = [
+  'window-tool',
+  'talk-format',
+  'catch-picture',
+  'played-time',
+  'func-support',
+  'jpeg-join',
+  'lens-info',
+  'crowd-map',
+  'rule-state',
+  'face-pictures',
+  'mouse-draw',
+  'CreateAIHeatMap',
+  'CreateAiHeatMap',
+  'set-filter',
+  'set-filename',
+  'ShowOpen',
+  'ShowSave',
+  'ShowFileBrowse',
+  'write-file',
+  'get-config-path',
+  'set-config-path',
+  'config-export',
+  'config-import',
+  'translate',
+  'set-config',
+  'add-sub-shape',
+  'shape-name',
+  'shape-direction',
+  'shape-points',
+  'shape-enable',
+  'shape-redraw',
+  'shape-adjust-box',
+  'shape-current',
+  'selected-shape',
+  'container-tip',
+  'download-file-ex',
+];
 
 export const everyCapability = step('every capability through its own control', async (t) => {
-  await t.page.locator('details').evaluateAll((nodes) => nodes.forEach((node) => { node.open = true; }));
+  await t.page.locator('details').evaluateAll((nodes) =>
+    nodes.forEach((node) => {
+      node.open = true;
+    }),
+  );
   for (const name of CAPABILITY_FORMS) {
     await t.click(name);
     await t.expectAnswered(name);
@@ -202,13 +251,26 @@ export const everyCapability = step('every capability through its own control', 
   if (at >= 0) throw new Error(`the page shows the host's path: "${text.slice(Math.max(0, at - 60), at + 80)}"`);
 });
 
-const CONTROL_ROLES = new Set(['button', 'textbox', 'combobox', 'checkbox', 'slider', 'spinbutton', 'listbox',
-  'progressbar', 'link', 'radio', 'ListBox', 'image']);
+const CONTROL_ROLES = new Set([
+  'button',
+  'textbox',
+  'combobox',
+  'checkbox',
+  'slider',
+  'spinbutton',
+  'listbox',
+  'progressbar',
+  'link',
+  'radio',
+  'ListBox',
+  'image',
+]);
 
 export const everyControlNamed = step('the accessibility tree names every control', async (t) => {
   const cdp = await t.context.newCDPSession(t.page);
   const { nodes } = await cdp.send('Accessibility.getFullAXTree');
-  const unnamed = nodes.filter((node) => !node.ignored && CONTROL_ROLES.has(node.role?.value) && !(node.name?.value || '').trim())
+  const unnamed = nodes
+    .filter((node) => !node.ignored && CONTROL_ROLES.has(node.role?.value) && !(node.name?.value || '').trim())
     .map((node) => node.role.value);
   if (unnamed.length) throw new Error(`controls without a name: ${unnamed.join(', ')}`);
   const named = nodes.filter((node) => !node.ignored).map((node) => node.name?.value);
@@ -228,29 +290,36 @@ export const fullScreenAndEsc = step('full screen and Esc', async (t) => {
   await expectFocusOn(t.page, '[data-action="fullscreen"]', 'the Full screen button');
 });
 
-export const serviceStopsAndReturns = step('the service stops and comes back on the same port; the page recovers', async (t) => {
-  const { page } = t;
-  await chooseDisplaySetting(page);
-  await t.launcher.stop();
-  await t.expectPage(() => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),
-    'the page does not show the service as stopped');
-  const said = await page.locator('#connection-state').textContent();
-  if (!/stopped/.test(said)) throw new Error(`the connection state reads "${said}"`);
-  await expectServiceAway(page);
-  await expectAccessible(t, 'service away');
-  await t.shoot('service-stopped');
-  t.launcher.start();
-  await t.launcher.waitUntilServing();
-  await t.expectShown('#connection-state[data-state="connected"]', 'the page did not reconnect', { timeout: STEP_MS });
-  await t.expectShown('[data-logged-in="true"]', 'the page did not log in again', { timeout: STEP_MS });
-  await t.expectStatus('LoginDeviceEx', /^logged in$/);
-  await expectServiceBack(page);
-  await expectAccessible(t, 'service back');
-  await t.shoot('service-back');
-  // While the service was away the browser logged each refused attempt.
-  const others = t.pageErrors.filter((text) => !/ERR_CONNECTION_REFUSED/.test(text));
-  t.pageErrors.splice(0, t.pageErrors.length, ...others);
-});
+export const serviceStopsAndReturns = step(
+  'the service stops and comes back on the same port; the page recovers',
+  async (t) => {
+    const { page } = t;
+    await chooseDisplaySetting(page);
+    await t.launcher.stop();
+    await t.expectPage(
+      () => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),
+      'the page does not show the service as stopped',
+    );
+    const said = await page.locator('#connection-state').textContent();
+    if (!/stopped/.test(said)) throw new Error(`the connection state reads "${said}"`);
+    await expectServiceAway(page);
+    await expectAccessible(t, 'service away');
+    await t.shoot('service-stopped');
+    t.launcher.start();
+    await t.launcher.waitUntilServing();
+    await t.expectShown('#connection-state[data-state="connected"]', 'the page did not reconnect', {
+      timeout: STEP_MS,
+    });
+    await t.expectShown('[data-logged-in="true"]', 'the page did not log in again', { timeout: STEP_MS });
+    await t.expectStatus('LoginDeviceEx', /^logged in$/);
+    await expectServiceBack(page);
+    await expectAccessible(t, 'service back');
+    await t.shoot('service-back');
+    // While the service was away the browser logged each refused attempt.
+    const others = t.pageErrors.filter((text) => !/ERR_CONNECTION_REFUSED/.test(text));
+    t.pageErrors.splice(0, t.pageErrors.length, ...others);
+  },
+);
 
 export const finalScreenshot = step('save the screenshot', async (t) => {
   await t.page.screenshot({ path: t.screenshot, fullPage: true });

@@ -10,7 +10,11 @@ export async function expectFocusOn(page, selector, what) {
   await sleep(SETTLE_MS);
   const focused = await page.evaluate((s) => {
     const node = document.activeElement;
-    return node && node.matches(s) ? null : node ? `${node.tagName.toLowerCase()} ${node.getAttribute('data-action') || node.getAttribute('aria-label') || ''}` : 'nothing';
+    return node && node.matches(s)
+      ? null
+      : node
+        ? `${node.tagName.toLowerCase()} ${node.getAttribute('data-action') || node.getAttribute('aria-label') || ''}`
+        : 'nothing';
   }, selector);
   if (focused !== null) throw new Error(`the focus is on ${focused}, not on ${what}`);
 }

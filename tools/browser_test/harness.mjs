@@ -52,7 +52,10 @@ export class Launcher {
     const deadline = Date.now() + STEP_MS;
     while (Date.now() < deadline) {
       if (this.process.exitCode !== null) throw new Error(`the launcher exited with ${this.process.exitCode}`);
-      const up = await fetch(`http://127.0.0.1:${this.port}/`).then((response) => response.ok, () => false);
+      const up = await fetch(`http://127.0.0.1:${this.port}/`).then(
+        (response) => response.ok,
+        () => false,
+      );
       if (up) return;
       await sleep(100);
     }
@@ -74,8 +77,15 @@ export async function openBrowser(profile, { args = [], ...options } = {}) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run', ...args],
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      ...args,
+    ],
     ...options,
   });
   context.setDefaultTimeout(STEP_MS);

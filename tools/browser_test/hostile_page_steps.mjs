@@ -14,12 +14,26 @@ export const REBIND = 'rebind.test';
 // gives "opened" or "refused" for each.  Run by page.evaluate, as a script
 // of the page's origin would run; the service's own page allows no inline
 // script, so it is not written into the page.
-const probeSockets = (targets) => Promise.all(targets.map((url) => new Promise((resolve) => {
-  let socket;
-  try { socket = new WebSocket(url); } catch (error) { resolve([url, 'refused']); return; }
-  socket.onopen = () => { socket.close(); resolve([url, 'opened']); };
-  socket.onerror = () => resolve([url, 'refused']);
-}))).then((pairs) => Object.fromEntries(pairs));
+const probeSockets = (targets) =>
+  Promise.all(
+    targets.map(
+      (url) =>
+        new Promise((resolve) => {
+          let socket;
+          try {
+            socket = new WebSocket(url);
+          } catch (error) {
+            resolve([url, 'refused']);
+            return;
+          }
+          socket.onopen = () => {
+            socket.close();
+            resolve([url, 'opened']);
+          };
+          socket.onerror = () => resolve([url, 'refused']);
+        }),
+    ),
+  ).then((pairs) => Object.fromEntries(pairs));
 
 const PROBE = '<!doctype html><title>probe</title>';
 
@@ -50,20 +64,25 @@ export const serviceStarts = step('the launcher starts the service', async (t) =
 
 export const browserOpens = step('the probe server and the browser start', async (t) => {
   t.servers.push(await startProbeServer(t.probePort));
-  t.context = await openBrowser(path.join(t.work, 'profile'), { args: [`--host-resolver-rules=MAP ${REBIND} 127.0.0.1`] });
+  t.context = await openBrowser(path.join(t.work, 'profile'), {
+    args: [`--host-resolver-rules=MAP ${REBIND} 127.0.0.1`],
+  });
   t.page = t.context.pages()[0] || (await t.context.newPage());
 });
 
 // Another origin on loopback, and the same server under the rebinding name.
 export const otherOriginsRefused = step('pages of other origins cannot open the socket', async (t) => {
-  for (const origin of [`http://127.0.0.1:${t.probePort}`, `http://localhost:${t.probePort}`,
-    `http://${REBIND}:${t.probePort}`]) {
+  for (const origin of [
+    `http://127.0.0.1:${t.probePort}`,
+    `http://localhost:${t.probePort}`,
+    `http://${REBIND}:${t.probePort}`,
+  ]) {
     const outcomes = await probeFrom(t, origin);
     for (const target of socketTargets(t.port)) t.expect(`${target} from ${origin}`, outcomes[target], 'refused');
   }
 });
 
-export const reboundPageNotServed = step('the service\'s page under the rebinding name is not served', async (t) => {
+export const reboundPageNotServed = step("the service's page under the rebinding name is not served", async (t) => {
   const rebound = await t.page.goto(`http://${REBIND}:${t.port}/`);
   t.expect(`the page at http://${REBIND}:${t.port}/`, rebound.status(), 403);
 });

@@ -22,7 +22,10 @@ async function testContext() {
     work,
     port,
     probePort: await freePort(),
-    launcher: new Launcher([launcherPath], port, { XDG_RUNTIME_DIR: path.join(work, 'run'), FERROWYN_DATA_DIR: path.join(work, 'data') }),
+    launcher: new Launcher([launcherPath], port, {
+      XDG_RUNTIME_DIR: path.join(work, 'run'),
+      FERROWYN_DATA_DIR: path.join(work, 'data'),
+    }),
     servers: [],
     context: null,
     page: null,
@@ -37,13 +40,17 @@ async function testContext() {
 
 async function main() {
   const t = await testContext();
-  const passed = await runSteps(t, [
-    steps.serviceStarts,
-    steps.browserOpens,
-    steps.otherOriginsRefused,
-    steps.reboundPageNotServed,
-    steps.ownPageOpensSocket,
-  ], TOTAL_MS);
+  const passed = await runSteps(
+    t,
+    [
+      steps.serviceStarts,
+      steps.browserOpens,
+      steps.otherOriginsRefused,
+      steps.reboundPageNotServed,
+      steps.ownPageOpensSocket,
+    ],
+    TOTAL_MS,
+  );
   process.exit(passed && t.failures.length === 0 ? 0 : 1);
 }
 

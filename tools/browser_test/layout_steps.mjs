@@ -5,11 +5,29 @@ import { sleep, step } from './harness.mjs';
 
 // What a person reaches for first in each panel.
 const PRIMARY_CONTROLS = {
-  Session: ['[data-action="open-session"]', 'input[name="password"]', '[data-action="login"]', '[data-action="logout"]'],
-  Live: ['[data-action="connect-video"]', '[data-action="split-1"]', '[data-action="split-4"]', '[data-action="fullscreen"]',
-    '[data-action="talk-on"]', '[data-action="snapshot"]', '[data-action="record-on"]', '[data-action="record-off"]'],
-  Playback: ['[data-action="download-time"]', '[data-action="download-file"]', '[data-action="stop-download"]',
-    '[data-action="frame-back"]', 'input[name="volume"]'],
+  Session: [
+    '[data-action="open-session"]',
+    'input[name="password"]',
+    '[data-action="login"]',
+    '[data-action="logout"]',
+  ],
+  Live: [
+    '[data-action="connect-video"]',
+    '[data-action="split-1"]',
+    '[data-action="split-4"]',
+    '[data-action="fullscreen"]',
+    '[data-action="talk-on"]',
+    '[data-action="snapshot"]',
+    '[data-action="record-on"]',
+    '[data-action="record-off"]',
+  ],
+  Playback: [
+    '[data-action="download-time"]',
+    '[data-action="download-file"]',
+    '[data-action="stop-download"]',
+    '[data-action="frame-back"]',
+    'input[name="volume"]',
+  ],
 };
 
 // The selectors in `selectors` whose control is not wholly in sight with
@@ -31,8 +49,10 @@ function outOfSight(selectors) {
       if (getComputedStyle(clip).overflowY === 'visible') continue;
       const clipBox = clip.getBoundingClientRect();
       sight = {
-        top: Math.max(sight.top, clipBox.top), left: Math.max(sight.left, clipBox.left),
-        bottom: Math.min(sight.bottom, clipBox.bottom), right: Math.min(sight.right, clipBox.right),
+        top: Math.max(sight.top, clipBox.top),
+        left: Math.max(sight.left, clipBox.left),
+        bottom: Math.min(sight.bottom, clipBox.bottom),
+        right: Math.min(sight.right, clipBox.right),
       };
     }
     return box.top < sight.top || box.left < sight.left || box.bottom > sight.bottom || box.right > sight.right;
@@ -53,7 +73,9 @@ async function expectPrimaryInSight(t, width, height) {
 
 // Every view of the split at least `least` px wide.
 async function expectViewsWide(t, least) {
-  const widths = await t.page.locator('#view-area .window').evaluateAll((nodes) => nodes.map((node) => node.getBoundingClientRect().width));
+  const widths = await t.page
+    .locator('#view-area .window')
+    .evaluateAll((nodes) => nodes.map((node) => node.getBoundingClientRect().width));
   if (widths.length === 0 || Math.min(...widths) < least) {
     throw new Error(`the views are ${widths.map(Math.round).join(', ')} px wide; each should be at least ${least}`);
   }

@@ -18,21 +18,31 @@ export function pageHelpers(page) {
 
     // A status that succeeded with text matching `pattern`.
     async expectStatus(name, pattern) {
-      await page.waitForFunction(([n, source]) => {
-        const node = document.querySelector(`[data-status="${n}"]`);
-        return node && node.classList.contains('ok') && new RegExp(source).test(node.textContent);
-      }, [name, pattern.source], { timeout: STEP_MS }).catch(async () => {
-        throw new Error(`the status of ${name} reads "${await status(name).textContent()}", expected ${pattern}`);
-      });
+      await page
+        .waitForFunction(
+          ([n, source]) => {
+            const node = document.querySelector(`[data-status="${n}"]`);
+            return node && node.classList.contains('ok') && new RegExp(source).test(node.textContent);
+          },
+          [name, pattern.source],
+          { timeout: STEP_MS },
+        )
+        .catch(async () => {
+          throw new Error(`the status of ${name} reads "${await status(name).textContent()}", expected ${pattern}`);
+        });
     },
 
     // A status that has settled on an answer from the plug-in, right or
     // wrong: the call reached the plug-in through the control.
     async expectAnswered(name) {
-      await page.waitForFunction((n) => {
-        const node = document.querySelector(`[data-status="${n}"]`);
-        return node && node.textContent !== '' && !node.textContent.endsWith('…');
-      }, name, { timeout: STEP_MS });
+      await page.waitForFunction(
+        (n) => {
+          const node = document.querySelector(`[data-status="${n}"]`);
+          return node && node.textContent !== '' && !node.textContent.endsWith('…');
+        },
+        name,
+        { timeout: STEP_MS },
+      );
       const text = await status(name).textContent();
       if (/do not fit|does not publish|failed inside|no answer|open the session|failed:/.test(text)) {
         throw new Error(`the control for ${name} did not reach the plug-in: "${text}"`);
@@ -42,18 +52,29 @@ export function pageHelpers(page) {
     // An event by name, or a "message" event whose text holds `inner`.
     async expectEvent(name, inner) {
       const entries = page.locator(`[data-event-log] li[data-event="${name}"]`);
-      await (inner ? entries.filter({ hasText: inner }) : entries).first().waitFor()
-        .catch(() => { throw new Error(`no "${name}"${inner ? ` with ${inner}` : ''} in the event log`); });
+      await (inner ? entries.filter({ hasText: inner }) : entries)
+        .first()
+        .waitFor()
+        .catch(() => {
+          throw new Error(`no "${name}"${inner ? ` with ${inner}` : ''} in the event log`);
+        });
     },
 
     // Waits for `selector`; `failure` is the error's text when it does not come.
     async expectShown(selector, failure, options = {}) {
-      await page.locator(selector).waitFor(options).catch(() => { throw new Error(failure); });
+      await page
+        .locator(selector)
+        .waitFor(options)
+        .catch(() => {
+          throw new Error(failure);
+        });
     },
 
     // Waits until `predicate` holds in the page; `failure` as above.
     async expectPage(predicate, failure, argument = null) {
-      await page.waitForFunction(predicate, argument, { timeout: STEP_MS }).catch(() => { throw new Error(failure); });
+      await page.waitForFunction(predicate, argument, { timeout: STEP_MS }).catch(() => {
+        throw new Error(failure);
+      });
     },
 
     // Drags across the current view from and to fractions of its size.

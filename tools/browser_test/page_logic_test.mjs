@@ -37,11 +37,37 @@ test('event arguments are named for a user; the zeros the plug-in always sends a
   const cases = [
     ['StateChanged', [0, 1, 0], [['video', 'playing']]],
     ['StateChanged', [0, 0, 0], [['video', 'stopped']]],
-    ['ErrorCode', [17, 1], [['error code', '17'], ['video', 'lost']]],
+    [
+      'ErrorCode',
+      [17, 1],
+      [
+        ['error code', '17'],
+        ['video', 'lost'],
+      ],
+    ],
     ['DownLoadError', [-1, 0], [['progress', 'failed']]],
-    ['MousePtzEvent', [0, 0, 5, 6, 0, 0, 0], [['view', '1'], ['x', '5'], ['y', '6']]],
-    ['message', ['{"event": "CatchPicture", "params": {"path": "a.jpg"}}'], [['message', 'CatchPicture: path = a.jpg']]],
-    ['SomethingNew', [3, 'text'], [['argument 1', '3'], ['argument 2', 'text']]],
+    [
+      'MousePtzEvent',
+      [0, 0, 5, 6, 0, 0, 0],
+      [
+        ['view', '1'],
+        ['x', '5'],
+        ['y', '6'],
+      ],
+    ],
+    [
+      'message',
+      ['{"event": "CatchPicture", "params": {"path": "a.jpg"}}'],
+      [['message', 'CatchPicture: path = a.jpg']],
+    ],
+    [
+      'SomethingNew',
+      [3, 'text'],
+      [
+        ['argument 1', '3'],
+        ['argument 2', 'text'],
+      ],
+    ],
   ];
   for (const [event, args, expected] of cases) assert.deepEqual(eventInWords(event, args)[1], expected, event);
 });
@@ -66,11 +92,21 @@ test('after the service came back the chosen display settings are sent again and
   assert.equal(await presence.serviceBack(), '', 'nothing chosen, nothing sent');
   assert.deepEqual(calls, []);
 
-  setDisplay({ ratio: 2, fisheye: 'VRPano', fisheyeChosen: true, colour: { ...display.colour, hue: 70 }, talk: true, recordingView: 1 });
+  setDisplay({
+    ratio: 2,
+    fisheye: 'VRPano',
+    fisheyeChosen: true,
+    colour: { ...display.colour, hue: 70 },
+    talk: true,
+    recordingView: 1,
+  });
   presence.serviceLost();
   assert.deepEqual(activeSettings(), ['16:9', 'fisheye VRPano', 'colour b64 c64 s64 h70']);
   const said = await presence.serviceBack();
-  assert.deepEqual(calls.map(([method]) => method), ['SetShowMode', 'SetFeShowMode', 'SetColor']);
+  assert.deepEqual(
+    calls.map(([method]) => method),
+    ['SetShowMode', 'SetFeShowMode', 'SetColor'],
+  );
   assert.deepEqual(calls[0][1], { mode: 2 });
   assert.equal(calls[1][1].mode, 22);
   assert.equal(said, 'display settings sent again: 16:9, fisheye VRPano (refused), colour b64 c64 s64 h70');

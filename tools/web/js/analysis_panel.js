@@ -15,7 +15,11 @@ const SHAPE_KINDS = {
 };
 
 const TOOLS = [
-  [null, 'Select'], ['line', 'Line'], ['rect', 'Rectangle'], ['polygon', 'Polygon'], ['clip', 'Clip region'],
+  [null, 'Select'],
+  ['line', 'Line'],
+  ['rect', 'Rectangle'],
+  ['polygon', 'Polygon'],
+  ['clip', 'Clip region'],
 ];
 
 // Calls on the shape picked in the list: [label, method, params, done].
@@ -29,17 +33,26 @@ const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused 
 
 // The drawing tools; the one in use is pressed.
 function toolRow(onTool) {
-  const buttons = TOOLS.map(([tool, label]) => el('button', {
-    type: 'button', class: tool === null ? 'tool active' : 'tool', 'data-tool': tool ?? 'none', 'aria-pressed': String(tool === null),
-    'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
-    onclick: (event) => {
-      for (const b of buttons) {
-        b.classList.toggle('active', b === event.currentTarget);
-        b.setAttribute('aria-pressed', String(b === event.currentTarget));
-      }
-      onTool(tool);
-    },
-  }, label));
+  const buttons = TOOLS.map(([tool, label]) =>
+    el(
+      'button',
+      {
+        type: 'button',
+        class: tool === null ? 'tool active' : 'tool',
+        'data-tool': tool ?? 'none',
+        'aria-pressed': String(tool === null),
+        'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
+        onclick: (event) => {
+          for (const b of buttons) {
+            b.classList.toggle('active', b === event.currentTarget);
+            b.setAttribute('aria-pressed', String(b === event.currentTarget));
+          }
+          onTool(tool);
+        },
+      },
+      label,
+    ),
+  );
   return el('div', { class: 'row tools' }, ...buttons);
 }
 
@@ -53,8 +66,13 @@ export class AnalysisPanel {
     this.drawStatus = statusLine('CreateMainVideoAnalyseShape');
     this.clipStatus = statusLine('RegionClip');
     // Picking a shape in the list selects it, as clicking it on the view does.
-    this.shapeList = el('select', { name: 'shape', size: '4', 'data-shape-list': '', 'aria-label': 'Shapes',
-      onchange: () => this.selectedShape() !== null && this.pickShape(this.selectedShape()) });
+    this.shapeList = el('select', {
+      name: 'shape',
+      size: '4',
+      'data-shape-list': '',
+      'aria-label': 'Shapes',
+      onchange: () => this.selectedShape() !== null && this.pickShape(this.selectedShape()),
+    });
     this.shapeStatus = statusLine('shape');
     this.colour = el('input', { type: 'color', name: 'colour', value: '#ff3b30', 'aria-label': 'Shape colour' });
     this.config = el('pre', { class: 'config', 'data-config': '' });
@@ -62,48 +80,82 @@ export class AnalysisPanel {
     this.enableStatus = statusLine('EnableVideoAnalyseModule');
     const button = (action, label, onclick) => el('button', { type: 'button', 'data-action': action, onclick }, label);
 
-    this.element = panel('Analysis',
-      el('div', { class: 'row' },
+    this.element = panel(
+      'Analysis',
+      el(
+        'div',
+        { class: 'row' },
         button('analysis-on', 'Enable module', () => this.enable(true)),
         button('analysis-off', 'Disable module', () => this.enable(false)),
-        this.enabled),
+        this.enabled,
+      ),
       this.enableStatus,
       labelled('Event name', this.eventName),
       toolRow(onTool),
       el('div', { class: 'row' }, this.drawStatus),
       el('div', { class: 'row' }, this.clipStatus),
       labelled('Shapes', this.shapeList),
-      el('div', { class: 'row wrap' },
+      el(
+        'div',
+        { class: 'row wrap' },
         ...SHAPE_CALLS.map(([label, method, params, what]) => this.shapeCall(label, method, () => params, done(what))),
-        this.shapeCall('Read back', 'GetVideoAnalyseShapeConfigData', () => ({}),
-          (text) => [text !== '', text === '' ? 'no such shape' : 'configuration read'], (text) => { this.config.textContent = text; })),
-      el('div', { class: 'row' }, this.colour,
-        this.shapeCall('Set colour', 'SetVideoAnalyseShapeColor', () => this.colourParams(), done('colour set'))),
+        this.shapeCall(
+          'Read back',
+          'GetVideoAnalyseShapeConfigData',
+          () => ({}),
+          (text) => [text !== '', text === '' ? 'no such shape' : 'configuration read'],
+          (text) => {
+            this.config.textContent = text;
+          },
+        ),
+      ),
+      el(
+        'div',
+        { class: 'row' },
+        this.colour,
+        this.shapeCall('Set colour', 'SetVideoAnalyseShapeColor', () => this.colourParams(), done('colour set')),
+      ),
       el('div', { class: 'row' }, this.shapeStatus),
       this.config,
       actionRow(client, { label: 'Delete all shapes', method: 'DeleteAllVideoAnalyseShape', name: 'delete-all' }),
-      el('div', { class: 'row' }, button('clear-clip', 'Clear clip region', () => this.clearClip())),
-      el('details', { class: 'more' }, el('summary', {}, 'More shape tools'),
-        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView, paint: (n) => this.paint(n) })));
+      el(
+        'div',
+        { class: 'row' },
+        button('clear-clip', 'Clear clip region', () => this.clearClip()),
+      ),
+      el(
+        'details',
+        { class: 'more' },
+        el('summary', {}, 'More shape tools'),
+        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView, paint: (n) => this.paint(n) }),
+      ),
+    );
   }
 
   // A button that calls `method` on the shape picked in the list.
   shapeCall(label, method, params, describe, after) {
-    return el('button', {
-      type: 'button', 'data-action': label.toLowerCase().replace(/ /g, '-'), 'aria-label': `${label} the picked shape`,
-      onclick: async () => {
-        const shapeID = this.selectedShape();
-        if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
-        const result = await runCall(this.client, this.shapeStatus, method, { shapeID, ...params() }, describe);
-        if (after && result !== undefined) after(result);
-        return result;
+    return el(
+      'button',
+      {
+        type: 'button',
+        'data-action': label.toLowerCase().replace(/ /g, '-'),
+        'aria-label': `${label} the picked shape`,
+        onclick: async () => {
+          const shapeID = this.selectedShape();
+          if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
+          const result = await runCall(this.client, this.shapeStatus, method, { shapeID, ...params() }, describe);
+          if (after && result !== undefined) after(result);
+          return result;
+        },
       },
-    }, label);
+      label,
+    );
   }
 
   enable(flag) {
-    return runCall(this.client, this.enableStatus, 'EnableVideoAnalyseModule', { flag },
-      (ok) => (ok ? [true, flag ? 'analysis module enabled' : 'analysis module disabled'] : [false, 'the device refused it']));
+    return runCall(this.client, this.enableStatus, 'EnableVideoAnalyseModule', { flag }, (ok) =>
+      ok ? [true, flag ? 'analysis module enabled' : 'analysis module disabled'] : [false, 'the device refused it'],
+    );
   }
 
   selectedShape() {
@@ -121,10 +173,20 @@ export class AnalysisPanel {
   async drawn(tool, points) {
     if (tool === 'clip') return this.clip(points);
     const { shapeType, makedName } = SHAPE_KINDS[tool];
-    const number = await runCall(this.client, this.drawStatus, 'CreateMainVideoAnalyseShape', {
-      winID: this.currentView(), eventName: this.eventName.value, shapeType, makedName,
-      data: JSON.stringify({ [makedName]: points }), param: '',
-    }, (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first']));
+    const number = await runCall(
+      this.client,
+      this.drawStatus,
+      'CreateMainVideoAnalyseShape',
+      {
+        winID: this.currentView(),
+        eventName: this.eventName.value,
+        shapeType,
+        makedName,
+        data: JSON.stringify({ [makedName]: points }),
+        param: '',
+      },
+      (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first']),
+    );
     if (number > 0) await this.paint(number, this.drawStatus);
     return number;
   }
@@ -132,29 +194,47 @@ export class AnalysisPanel {
   // Gives a new shape the colour the picker shows; a refusal is said in
   // `status`.
   async paint(number, status = this.shapeStatus) {
-    const coloured = await this.client.call('SetVideoAnalyseShapeColor', { shapeID: number, ...this.colourParams() }).catch(() => false);
+    const coloured = await this.client
+      .call('SetVideoAnalyseShapeColor', { shapeID: number, ...this.colourParams() })
+      .catch(() => false);
     if (!coloured) show(status, false, `shape #${number} created, but the device refused its colour`);
   }
 
   clip([[x1, y1], [x2, y2]]) {
-    return runCall(this.client, this.clipStatus, 'RegionClip', {
-      width: FRAME.width, height: FRAME.height,
-      left: Math.min(x1, x2), top: Math.min(y1, y2), right: Math.max(x1, x2), buttom: Math.max(y1, y2),
-    }, (r) => (r === 0 ? [true, 'clip region set'] : [false, 'no clip region: start live video on this view first']));
+    return runCall(
+      this.client,
+      this.clipStatus,
+      'RegionClip',
+      {
+        width: FRAME.width,
+        height: FRAME.height,
+        left: Math.min(x1, x2),
+        top: Math.min(y1, y2),
+        right: Math.max(x1, x2),
+        buttom: Math.max(y1, y2),
+      },
+      (r) => (r === 0 ? [true, 'clip region set'] : [false, 'no clip region: start live video on this view first']),
+    );
   }
 
   clearClip() {
     // A clip region of no size releases the one drawn; the plug-in answers
     // that no new one was made.
-    return runCall(this.client, this.clipStatus, 'RegionClip', { width: 0, height: 0, left: 0, top: 0, right: 0, buttom: 0 },
-      () => [true, 'clip region cleared']);
+    return runCall(
+      this.client,
+      this.clipStatus,
+      'RegionClip',
+      { width: 0, height: 0, left: 0, top: 0, right: 0, buttom: 0 },
+      () => [true, 'clip region cleared'],
+    );
   }
 
   // A shape clicked on the view: picked in the list and selected.
   pickShape(number) {
     this.shapeList.value = String(number);
-    return runCall(this.client, this.shapeStatus, 'SelectVideoAnalyseShape', { shapeID: number, flag: true },
-      (ok) => (ok ? [true, `shape #${number} selected`] : [false, 'the device refused it']));
+    return runCall(this.client, this.shapeStatus, 'SelectVideoAnalyseShape', { shapeID: number, flag: true }, (ok) =>
+      ok ? [true, `shape #${number} selected`] : [false, 'the device refused it'],
+    );
   }
 
   serviceLost() {
@@ -178,8 +258,15 @@ export class AnalysisPanel {
     const analysis = state.analysis || { enabled: false, shapes: {} };
     this.showModule(Boolean(analysis.enabled));
     const chosen = this.shapeList.value;
-    this.shapeList.replaceChildren(...Object.entries(analysis.shapes).map(([number, shape]) => el('option', { value: number },
-      `#${number} ${shapeName(shape)} · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`)));
+    this.shapeList.replaceChildren(
+      ...Object.entries(analysis.shapes).map(([number, shape]) =>
+        el(
+          'option',
+          { value: number },
+          `#${number} ${shapeName(shape)} · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`,
+        ),
+      ),
+    );
     if (chosen && analysis.shapes[chosen]) this.shapeList.value = chosen;
     else if (this.shapeList.options.length > 0) this.shapeList.selectedIndex = this.shapeList.options.length - 1;
   }

@@ -14,28 +14,66 @@ export class CallConsole {
   constructor(client) {
     this.client = client;
     this.methods = new Map();
-    this.picker = el('select', { name: 'method', 'data-console-method': '', 'aria-label': 'Method to call', onchange: () => this.pick() });
+    this.picker = el('select', {
+      name: 'method',
+      'data-console-method': '',
+      'aria-label': 'Method to call',
+      onchange: () => this.pick(),
+    });
     this.signature = el('code', { class: 'signature' });
-    this.params = el('textarea', { name: 'params', rows: '6', spellcheck: 'false', 'data-console-params': '', 'aria-label': 'Parameters as JSON' });
+    this.params = el('textarea', {
+      name: 'params',
+      rows: '6',
+      spellcheck: 'false',
+      'data-console-params': '',
+      'aria-label': 'Parameters as JSON',
+    });
     this.reply = el('pre', { class: 'reply', 'data-console-reply': '' });
     this.status = statusLine('console');
-    this.element = panel('Call console',
+    this.element = panel(
+      'Call console',
       el('div', { class: 'row' }, this.picker, this.signature),
       this.params,
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'console-call', 'aria-label': 'Call the method', onclick: () => this.call() }, 'Call'), this.status),
-      this.reply);
+      el(
+        'div',
+        { class: 'row' },
+        el(
+          'button',
+          {
+            type: 'button',
+            'data-action': 'console-call',
+            'aria-label': 'Call the method',
+            onclick: () => this.call(),
+          },
+          'Call',
+        ),
+        this.status,
+      ),
+      this.reply,
+    );
     show(this.status, null, 'open the session to list the methods');
   }
 
   // The methods the session published, in their order, then the service's.
   setMethods(published) {
     this.methods.clear();
-    const groups = [['Published methods', published], ['Service', SERVICE_METHODS]];
-    this.picker.replaceChildren(...groups.map(([label, list]) => el('optgroup', { label }, list.map((method, index) => {
-      const key = `${method.name}#${index}`;
-      this.methods.set(key, method);
-      return el('option', { value: key }, `${method.name}(${method.params.join(', ')})`);
-    }))));
+    const groups = [
+      ['Published methods', published],
+      ['Service', SERVICE_METHODS],
+    ];
+    this.picker.replaceChildren(
+      ...groups.map(([label, list]) =>
+        el(
+          'optgroup',
+          { label },
+          list.map((method, index) => {
+            const key = `${method.name}#${index}`;
+            this.methods.set(key, method);
+            return el('option', { value: key }, `${method.name}(${method.params.join(', ')})`);
+          }),
+        ),
+      ),
+    );
     show(this.status, true, `${published.length} published methods`);
     this.pick();
   }
@@ -57,7 +95,10 @@ export class CallConsole {
       return show(this.status, false, `the parameters are not JSON: ${error.message}`);
     }
     this.reply.textContent = '';
-    const result = await runCall(this.client, this.status, method.name, params, () => [true, `answered ${method.name}`]);
+    const result = await runCall(this.client, this.status, method.name, params, () => [
+      true,
+      `answered ${method.name}`,
+    ]);
     if (result !== undefined) this.reply.textContent = JSON.stringify(result, null, 2);
   }
 }

@@ -32,10 +32,17 @@ export class ConnectionMonitor {
     this.attempt = 0;
     this.timer = null;
     this.text = el('span', { class: 'connection-text' });
-    this.retry = el('button', { type: 'button', 'data-action': 'reconnect-now', hidden: true, onclick: () => this.tryNow() },
-      'Reconnect now');
-    this.element = el('div', { class: 'connection', id: 'connection-state', role: 'status', 'aria-live': 'polite' },
-      this.text, this.retry);
+    this.retry = el(
+      'button',
+      { type: 'button', 'data-action': 'reconnect-now', hidden: true, onclick: () => this.tryNow() },
+      'Reconnect now',
+    );
+    this.element = el(
+      'div',
+      { class: 'connection', id: 'connection-state', role: 'status', 'aria-live': 'polite' },
+      this.text,
+      this.retry,
+    );
     client.on('close', () => this.lost());
   }
 

@@ -12,8 +12,13 @@ export function deviceTime(text) {
   if (!parts) return null;
   const [year, month, day, hour, minute, second = '00'] = parts.slice(1);
   const date = new Date(Date.UTC(+year, +month - 1, +day, +hour, +minute, +second));
-  const exists = date.getUTCFullYear() === +year && date.getUTCMonth() === +month - 1 && date.getUTCDate() === +day
-    && date.getUTCHours() === +hour && date.getUTCMinutes() === +minute && date.getUTCSeconds() === +second;
+  const exists =
+    date.getUTCFullYear() === +year &&
+    date.getUTCMonth() === +month - 1 &&
+    date.getUTCDate() === +day &&
+    date.getUTCHours() === +hour &&
+    date.getUTCMinutes() === +minute &&
+    date.getUTCSeconds() === +second;
   return exists ? `${year}-${month}-${day} ${hour}:${minute}:${second}` : null;
 }
 

@@ -37,8 +37,10 @@ const SETTINGS = [
     call: (d) => ['SetFeShowMode', { mode: FISHEYE_MODES.indexOf(d.fisheye) }],
   },
   {
-    words: ({ colour: c }) => (Object.values(c).some((v) => v !== DEFAULT_COLOUR)
-      ? `colour b${c.brightness} c${c.contrast} s${c.saturation} h${c.hue}` : null),
+    words: ({ colour: c }) =>
+      Object.values(c).some((v) => v !== DEFAULT_COLOUR)
+        ? `colour b${c.brightness} c${c.contrast} s${c.saturation} h${c.hue}`
+        : null,
     call: (d) => ['SetColor', { regionIndex: 0, ...d.colour }],
   },
   { words: (d) => (d.enlarge ? 'local enlarge' : null) },

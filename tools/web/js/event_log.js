@@ -10,19 +10,51 @@ const timeNode = () => el('span', { class: 'time' }, new Date().toTimeString().s
 
 export class EventLog {
   constructor() {
-    this.list = el('ol', { class: 'events', 'data-event-log': '', reversed: true, tabindex: '0', 'aria-label': 'Page events, newest first' });
+    this.list = el('ol', {
+      class: 'events',
+      'data-event-log': '',
+      reversed: true,
+      tabindex: '0',
+      'aria-label': 'Page events, newest first',
+    });
     this.count = 0;
-    this.element = panel('Events',
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'clear-events', 'aria-label': 'Clear the event log', onclick: () => this.list.replaceChildren() }, 'Clear')),
-      this.list);
+    this.element = panel(
+      'Events',
+      el(
+        'div',
+        { class: 'row' },
+        el(
+          'button',
+          {
+            type: 'button',
+            'data-action': 'clear-events',
+            'aria-label': 'Clear the event log',
+            onclick: () => this.list.replaceChildren(),
+          },
+          'Clear',
+        ),
+      ),
+      this.list,
+    );
   }
 
   add({ event, args }) {
     ++this.count;
     const [description, named] = eventInWords(event, args);
     const argumentNodes = named.map(([name, text]) => el('span', { class: 'arg' }, el('i', {}, name), ' ', text));
-    this.prepend(el('li', { 'data-event': event },
-      timeNode(), ' ', el('b', {}, description), ' ', el('code', { class: 'event-name' }, event), ' ', ...argumentNodes));
+    this.prepend(
+      el(
+        'li',
+        { 'data-event': event },
+        timeNode(),
+        ' ',
+        el('b', {}, description),
+        ' ',
+        el('code', { class: 'event-name' }, event),
+        ' ',
+        ...argumentNodes,
+      ),
+    );
   }
 
   // An entry of the page's own, not an event of the plug-in.

@@ -19,7 +19,10 @@ export const EVENT_WORDS = {
   MousePtzEvent: ['distance measured', [VIEW, null, 'x', 'y', null, null, null]],
   ResolutionChange: ['resolution changed', ['width', 'height']],
   RButtonDown: ['local enlarge cancelled', ['state']],
-  JpegVideoJoinInfo: ['picture join result', [['succeeded', { true: 'yes', false: 'no' }], 'panorama', 'distance', 'picture']],
+  JpegVideoJoinInfo: [
+    'picture join result',
+    [['succeeded', { true: 'yes', false: 'no' }], 'panorama', 'distance', 'picture'],
+  ],
   OutPutStringInfo: ['device information', ['kind', 'information']],
   RecordDiskFull: ['recording disk full', []],
   KeepRegionInfo: ['keep region', BOX],
@@ -33,9 +36,12 @@ function messageWords(text) {
   try {
     const value = JSON.parse(text);
     if (value && typeof value === 'object' && typeof value.event === 'string') {
-      const params = value.params && typeof value.params === 'object'
-        ? Object.entries(value.params).map(([k, v]) => `${k} = ${typeof v === 'string' ? v : JSON.stringify(v)}`).join(', ')
-        : '';
+      const params =
+        value.params && typeof value.params === 'object'
+          ? Object.entries(value.params)
+              .map(([k, v]) => `${k} = ${typeof v === 'string' ? v : JSON.stringify(v)}`)
+              .join(', ')
+          : '';
       return `${value.event}${params ? `: ${params}` : ''}`;
     }
     return JSON.stringify(value);
@@ -44,7 +50,8 @@ function messageWords(text) {
   }
 }
 
-const valueText = (value) => (typeof value === 'string' ? messageWords(value) : value === null ? 'none' : JSON.stringify(value));
+const valueText = (value) =>
+  typeof value === 'string' ? messageWords(value) : value === null ? 'none' : JSON.stringify(value);
 
 // An argument's name and its value in words.
 function argumentWords(spec, value, i) {

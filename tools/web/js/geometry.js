@@ -38,7 +38,11 @@ export function clipRectangle(region, frame) {
 // A shape by the name a user knows it by, from the device's type name
 // ("TarrowLineShape", "Rect", "Polygon", ...), else from its marked name
 // (a sub-shape has only that).
-const SHAPE_NAMES = [[/line/i, 'line'], [/rect|box/i, 'rectangle'], [/polygon/i, 'polygon']];
+const SHAPE_NAMES = [
+  [/line/i, 'line'],
+  [/rect|box/i, 'rectangle'],
+  [/polygon/i, 'polygon'],
+];
 const nameOf = (text) => (SHAPE_NAMES.find(([pattern]) => pattern.test(text || '')) || [null, null])[1];
 export const shapeName = ({ shapeType, markedName }) => nameOf(shapeType) || nameOf(markedName) || 'shape';
 

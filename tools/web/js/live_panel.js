@@ -16,22 +16,38 @@ const COLOUR_KEYS = ['brightness', 'contrast', 'saturation', 'hue'];
 // one in force is pressed.  `check(on)` may refuse before calling.
 function onOff(client, { label, method, key, name, check, refused, changed }) {
   const status = statusLine(name);
-  const buttons = [true, false].map((on) => deviceStateButton({
-    'data-action': `${name}-${on ? 'on' : 'off'}`, pressed: !on, 'aria-label': `${label} ${on ? 'on' : 'off'}`,
-    onclick: async (event) => {
-      const problem = check ? check(on) : null;
-      if (problem) return show(status, false, problem);
-      const node = event.currentTarget;
-      const ok = await runCall(client, status, method, key(on),
-        (r) => (r === true || r === 0 ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}`] : [false, refused ? refused(on) : 'the device refused it']));
-      if (ok === true || ok === 0) {
-        pressOne(buttons, node);
-        if (changed) changed(on);
-      }
-      return ok;
-    },
-  }, on ? 'On' : 'Off'));
-  const row = el('div', { class: 'row', role: 'group', 'aria-label': label }, el('span', { class: 'row-label' }, label), ...buttons, status);
+  const buttons = [true, false].map((on) =>
+    deviceStateButton(
+      {
+        'data-action': `${name}-${on ? 'on' : 'off'}`,
+        pressed: !on,
+        'aria-label': `${label} ${on ? 'on' : 'off'}`,
+        onclick: async (event) => {
+          const problem = check ? check(on) : null;
+          if (problem) return show(status, false, problem);
+          const node = event.currentTarget;
+          const ok = await runCall(client, status, method, key(on), (r) =>
+            r === true || r === 0
+              ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}`]
+              : [false, refused ? refused(on) : 'the device refused it'],
+          );
+          if (ok === true || ok === 0) {
+            pressOne(buttons, node);
+            if (changed) changed(on);
+          }
+          return ok;
+        },
+      },
+      on ? 'On' : 'Off',
+    ),
+  );
+  const row = el(
+    'div',
+    { class: 'row', role: 'group', 'aria-label': label },
+    el('span', { class: 'row-label' }, label),
+    ...buttons,
+    status,
+  );
   // Presses the button of `on`, for a change made by another control.
   row.show = (on) => pressOne(buttons, buttons[on ? 0 : 1]);
   return row;
@@ -42,12 +58,16 @@ function onOff(client, { label, method, key, name, check, refused, changed }) {
 function modeSelect(client, { label, method, modes, changed }) {
   const status = statusLine(method);
   let inForce = '0';
-  const chooser = el('select', { name: method, 'aria-label': label },
-    modes.map((text, index) => el('option', { value: String(index) }, text)));
+  const chooser = el(
+    'select',
+    { name: method, 'aria-label': label },
+    modes.map((text, index) => el('option', { value: String(index) }, text)),
+  );
   chooser.addEventListener('change', async () => {
     const index = Number(chooser.value);
-    const ok = await runCall(client, status, method, { mode: index },
-      (r) => (r ? [true, `${modes[index]} set`] : [false, `the device refused ${modes[index]}`]));
+    const ok = await runCall(client, status, method, { mode: index }, (r) =>
+      r ? [true, `${modes[index]} set`] : [false, `the device refused ${modes[index]}`],
+    );
     if (ok) {
       inForce = chooser.value;
       changed(index);
@@ -61,14 +81,33 @@ function modeSelect(client, { label, method, modes, changed }) {
 // The split buttons; the split in force, as the view state says, is pressed.
 function splitRow(client) {
   const status = statusLine('SetVideoWndNum');
-  const buttons = SPLITS.map((num) => deviceStateButton({
-    'data-action': `split-${num}`, 'data-split': String(num), pressed: num === 1,
-    'aria-label': num === 1 ? '1 view, no split' : `Split into ${num}`,
-    onclick: () => runCall(client, status, 'SetVideoWndNum', { num },
-      (ok) => (ok ? [true, `split into ${num}`] : [false, `the device refused a split into ${num}`])),
-  }, String(num)));
-  const row = el('div', { class: 'row', role: 'group', 'aria-label': 'Split' }, el('span', { class: 'row-label' }, 'Split'), ...buttons, status);
-  row.show = (split) => pressOne(buttons, buttons.find((b) => Number(b.dataset.split) === split));
+  const buttons = SPLITS.map((num) =>
+    deviceStateButton(
+      {
+        'data-action': `split-${num}`,
+        'data-split': String(num),
+        pressed: num === 1,
+        'aria-label': num === 1 ? '1 view, no split' : `Split into ${num}`,
+        onclick: () =>
+          runCall(client, status, 'SetVideoWndNum', { num }, (ok) =>
+            ok ? [true, `split into ${num}`] : [false, `the device refused a split into ${num}`],
+          ),
+      },
+      String(num),
+    ),
+  );
+  const row = el(
+    'div',
+    { class: 'row', role: 'group', 'aria-label': 'Split' },
+    el('span', { class: 'row-label' }, 'Split'),
+    ...buttons,
+    status,
+  );
+  row.show = (split) =>
+    pressOne(
+      buttons,
+      buttons.find((b) => Number(b.dataset.split) === split),
+    );
   return row;
 }
 
@@ -78,8 +117,9 @@ function colourSliders(client) {
   const inputs = {};
   const send = async () => {
     const values = Object.fromEntries(COLOUR_KEYS.map((k) => [k, Number(inputs[k].value)]));
-    const ok = await runCall(client, status, 'SetColor', { regionIndex: 0, ...values },
-      (r) => (r ? [true, 'colour adjusted'] : [false, 'the device refused the colour']));
+    const ok = await runCall(client, status, 'SetColor', { regionIndex: 0, ...values }, (r) =>
+      r ? [true, 'colour adjusted'] : [false, 'the device refused the colour'],
+    );
     if (ok) setDisplay({ colour: values });
     else for (const k of COLOUR_KEYS) inputs[k].value = String(display.colour[k]);
   };
@@ -92,14 +132,27 @@ function colourSliders(client) {
 
 // Talk with an audio format, folded under the talk switch.
 const TALK_FORMAT = {
-  label: 'Talk with this format', method: 'ControlTalking', name: 'talk-format',
+  label: 'Talk with this format',
+  method: 'ControlTalking',
+  name: 'talk-format',
   fields: [
     { key: 'enable', label: 'Talk', kind: 'bool', value: true },
-    { key: 'encode', label: 'Encoding', kind: 'select', value: 'G711a', options: [['G711a', 'G.711 A-law'], ['G711u', 'G.711 µ-law'], ['PCM', 'PCM']] },
+    {
+      key: 'encode',
+      label: 'Encoding',
+      kind: 'select',
+      value: 'G711a',
+      options: [
+        ['G711a', 'G.711 A-law'],
+        ['G711u', 'G.711 µ-law'],
+        ['PCM', 'PCM'],
+      ],
+    },
     { key: 'sampleRate', label: 'Sample rate', kind: 'number', value: 8000, min: 8000, max: 48000 },
     { key: 'depth', label: 'Bit depth', kind: 'number', value: 16, min: 8, max: 16 },
   ],
-  describe: (ok) => (ok ? [true, 'talk switched'] : [false, 'the device refused it; log in and start live video first']),
+  describe: (ok) =>
+    ok ? [true, 'talk switched'] : [false, 'the device refused it; log in and start live video first'],
 };
 
 // Switches that need no live video.
@@ -111,29 +164,61 @@ const PLAIN_SWITCHES = [
 // The display modes; what is set is kept in the display settings.
 const MODE_ROWS = [
   { label: 'Display ratio', method: 'SetShowMode', modes: DISPLAY_RATIOS, changed: (i) => setDisplay({ ratio: i }) },
-  { label: 'Multi-screen', method: 'SetShowMultiScreenMode', modes: MULTI_SCREEN_MODES,
-    changed: (i) => setDisplay({ multiScreen: MULTI_SCREEN_MODES[i] }) },
-  { label: 'Fisheye', method: 'SetFeShowMode', modes: FISHEYE_MODES,
-    changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }) },
+  {
+    label: 'Multi-screen',
+    method: 'SetShowMultiScreenMode',
+    modes: MULTI_SCREEN_MODES,
+    changed: (i) => setDisplay({ multiScreen: MULTI_SCREEN_MODES[i] }),
+  },
+  {
+    label: 'Fisheye',
+    method: 'SetFeShowMode',
+    modes: FISHEYE_MODES,
+    changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }),
+  },
 ];
 
 // Live video, split and full screen.
 function videoRows(client, live) {
   return [
     methodForm(client, {
-      label: 'Connect live video', method: 'ConnectRealVideo', name: 'connect-video', fieldsInRow: true,
+      label: 'Connect live video',
+      method: 'ConnectRealVideo',
+      name: 'connect-video',
+      fieldsInRow: true,
       fields: [
         { key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 },
-        { key: 'stream', label: 'Stream', kind: 'select', value: 0, options: [[0, 'main'], [1, 'sub']] },
+        {
+          key: 'stream',
+          label: 'Stream',
+          kind: 'select',
+          value: 0,
+          options: [
+            [0, 'main'],
+            [1, 'sub'],
+          ],
+        },
       ],
-      check: ({ channel }) => (!Number.isInteger(channel) || channel < 0 ? 'the channel is a whole number, 0 or more'
-        : !live.state().loggedIn ? 'log in first' : null),
-      describe: (r) => (r ? [true, `live video playing on view ${live.state().currentView + 1}`] : [false, 'the device has no video for that channel']),
-      after: (r, { channel }) => r && setDisplay({ channels: { ...display.channels, [live.state().currentView]: channel } }),
+      check: ({ channel }) =>
+        !Number.isInteger(channel) || channel < 0
+          ? 'the channel is a whole number, 0 or more'
+          : !live.state().loggedIn
+            ? 'log in first'
+            : null,
+      describe: (r) =>
+        r
+          ? [true, `live video playing on view ${live.state().currentView + 1}`]
+          : [false, 'the device has no video for that channel'],
+      after: (r, { channel }) =>
+        r && setDisplay({ channels: { ...display.channels, [live.state().currentView]: channel } }),
     }),
     live.split,
-    actionRow(client, { label: 'Full screen', method: 'OnFullScreenClk', name: 'fullscreen',
-      describe: (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen']) }),
+    actionRow(client, {
+      label: 'Full screen',
+      method: 'OnFullScreenClk',
+      name: 'fullscreen',
+      describe: (r) => (r ? [true, 'full screen; Esc leaves it'] : [false, 'the host refused full screen']),
+    }),
   ];
 }
 
@@ -141,21 +226,29 @@ function videoRows(client, live) {
 // comes after the primary controls.
 function talkRows(client, live) {
   const talk = onOff(client, {
-    label: 'Talk', method: 'ControlTalking', name: 'talk', key: (on) => ({ flag: on ? 1 : 0 }),
+    label: 'Talk',
+    method: 'ControlTalking',
+    name: 'talk',
+    key: (on) => ({ flag: on ? 1 : 0 }),
     check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
     refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
     changed: (on) => setDisplay({ talk: on }),
   });
   return [
     talk,
-    el('details', { class: 'talk-format' }, el('summary', {}, 'Talk audio format'), methodForm(client, {
-      ...TALK_FORMAT,
-      after: (ok, { enable }) => {
-        if (!ok) return;
-        setDisplay({ talk: enable });
-        talk.show(enable);
-      },
-    })),
+    el(
+      'details',
+      { class: 'talk-format' },
+      el('summary', {}, 'Talk audio format'),
+      methodForm(client, {
+        ...TALK_FORMAT,
+        after: (ok, { enable }) => {
+          if (!ok) return;
+          setDisplay({ talk: enable });
+          talk.show(enable);
+        },
+      }),
+    ),
   ];
 }
 
@@ -166,16 +259,24 @@ function captureRows(client, live) {
   let snapshotPath = '';
   return [
     methodForm(client, {
-      label: 'Snapshot', method: 'SnapOnePicture', name: 'snapshot',
+      label: 'Snapshot',
+      method: 'SnapOnePicture',
+      name: 'snapshot',
       fields: [{ key: 'path', label: 'Snapshot path', value: 'pictures/snapshot' }],
       check: () => live.needVideo(),
       params: ({ path }) => ({ path: (snapshotPath = `${path}-${++snapshots}`), format: 'jpg', flag: false }),
-      describe: (r) => (r ? [true, `picture saved as ${snapshotPath}.jpg`] : [false, 'no picture: the path must stay inside the data folder']),
+      describe: (r) =>
+        r
+          ? [true, `picture saved as ${snapshotPath}.jpg`]
+          : [false, 'no picture: the path must stay inside the data folder'],
       after: (r) => r && live.addThumbnail(`${snapshotPath}.jpg`, live.state().currentView),
     }),
     labelled('Recording path', recordPath),
     onOff(client, {
-      label: 'Record', method: 'RecordVideo', name: 'record', key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
+      label: 'Record',
+      method: 'RecordVideo',
+      name: 'record',
+      key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
       check: (on) => (on ? live.needVideo() : display.recordingView === null ? 'no recording is running' : null),
       refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
       changed: (on) => setDisplay({ recordingView: on ? live.state().currentView : null }),
@@ -189,14 +290,23 @@ function displayRows(client, live) {
   const imagePath = textInput('imagePath', 'pictures/snapshot-1.jpg');
   return [
     onOff(client, {
-      label: 'Local enlarge', method: 'PartialEnlarged', name: 'enlarge', key: (on) => ({ enable: on }),
-      check: (on) => (on ? live.needVideo() : null), changed: (on) => setDisplay({ enlarge: on }),
+      label: 'Local enlarge',
+      method: 'PartialEnlarged',
+      name: 'enlarge',
+      key: (on) => ({ enable: on }),
+      check: (on) => (on ? live.needVideo() : null),
+      changed: (on) => setDisplay({ enlarge: on }),
     }),
     ...PLAIN_SWITCHES.map((row) => onOff(client, row)),
     ...MODE_ROWS.map((row) => modeSelect(client, row)),
     colourSliders(client),
     labelled('Overlay image', imagePath),
-    onOff(client, { label: 'Image overlay', method: 'ShowImageInWindow', name: 'overlay', key: (on) => ({ Path: imagePath.value, enable: on }) }),
+    onOff(client, {
+      label: 'Image overlay',
+      method: 'ShowImageInWindow',
+      name: 'overlay',
+      key: (on) => ({ Path: imagePath.value, enable: on }),
+    }),
   ];
 }
 
@@ -205,12 +315,23 @@ export class LivePanel {
   constructor(client, { viewState }) {
     this.client = client;
     this.viewState = viewState;
-    this.thumbnails = el('div', { class: 'thumbnails', 'data-thumbnails': '', role: 'group', 'aria-label': 'Snapshots' });
+    this.thumbnails = el('div', {
+      class: 'thumbnails',
+      'data-thumbnails': '',
+      role: 'group',
+      'aria-label': 'Snapshots',
+    });
     this.split = splitRow(client);
     this.leaveStatus = statusLine('SetFullScreenMode');
     const [talk, talkFormat] = talkRows(client, this);
-    this.element = panel('Live', ...videoRows(client, this), talk, ...captureRows(client, this), talkFormat,
-      ...displayRows(client, this));
+    this.element = panel(
+      'Live',
+      ...videoRows(client, this),
+      talk,
+      ...captureRows(client, this),
+      talkFormat,
+      ...displayRows(client, this),
+    );
   }
 
   state() {
@@ -226,7 +347,13 @@ export class LivePanel {
   // The newest first; each links to the picture in the data folder.
   addThumbnail(path, view) {
     const url = `/data/${path.split('/').map(encodeURIComponent).join('/')}`;
-    const image = el('img', { src: url, alt: `Snapshot ${path} of view ${view + 1}`, 'data-thumbnail': path, width: '88', height: '72' });
+    const image = el('img', {
+      src: url,
+      alt: `Snapshot ${path} of view ${view + 1}`,
+      'data-thumbnail': path,
+      width: '88',
+      height: '72',
+    });
     this.thumbnails.prepend(el('a', { href: url, target: '_blank', title: path }, image));
     while (this.thumbnails.children.length > MAX_THUMBNAILS) this.thumbnails.lastElementChild.remove();
   }
@@ -234,7 +361,8 @@ export class LivePanel {
   update(state) {
     this.split.show(state.split);
     // Players that went away stop their recording indicator.
-    if (display.recordingView !== null && !(state.players || {})[String(display.recordingView)]) setDisplay({ recordingView: null });
+    if (display.recordingView !== null && !(state.players || {})[String(display.recordingView)])
+      setDisplay({ recordingView: null });
   }
 
   leaveFullscreen() {

@@ -8,64 +8,153 @@ import { deviceTime, spanProblem, today } from './date_time.js';
 // The window tools the plug-in switches by number; local enlarge (5),
 // snapshot (2) and record (3) have their own controls in the live panel.
 const WINDOW_TOOLS = [
-  [11, 'PTZ locate'], [10, 'Manual locate'], [16, 'Local focus'], [23, 'Measure distance'], [35, 'Keep region'],
-  [9, 'Three snapshots'], [31, 'Picture from the device'], [1, 'Device switch'], [14, 'First selector'], [15, 'Second selector'],
+  [11, 'PTZ locate'],
+  [10, 'Manual locate'],
+  [16, 'Local focus'],
+  [23, 'Measure distance'],
+  [35, 'Keep region'],
+  [9, 'Three snapshots'],
+  [31, 'Picture from the device'],
+  [1, 'Device switch'],
+  [14, 'First selector'],
+  [15, 'Second selector'],
 ];
 
-const needs = (what) => (ok) => (ok ? [true, `${what}`] : [false, 'the device refused it; log in and start live video first']);
+const needs = (what) => (ok) =>
+  ok ? [true, `${what}`] : [false, 'the device refused it; log in and start live video first'];
 
 export function liveToolsPanel(client, { currentPlayer }) {
-  const heatMap = (method, label) => methodForm(client, {
-    label, method, name: method,
-    fields: [
-      { key: 'begTime', label: 'From', kind: 'datetime', value: `${today()} 00:00:00` },
-      { key: 'endTime', label: 'To', kind: 'datetime', value: `${today()} 23:59:59` },
-      { key: 'type', label: 'Map type', kind: 'number', value: 0, min: 0 },
-      { key: 'ptzID', label: 'PTZ preset', kind: 'number', value: 0, min: 0 },
-    ],
-    check: ({ begTime, endTime }) => spanProblem(begTime, endTime),
-    params: (v) => ({ ...v, begTime: deviceTime(v.begTime), endTime: deviceTime(v.endTime) }),
-    describe: (r) => (r > 0 || r === true ? [true, `heat map ${r === true ? '' : `#${r} `}requested`] : [false, 'no heat map: log in first']),
-  });
-  return panel('Live tools',
+  const heatMap = (method, label) =>
     methodForm(client, {
-      label: 'Switch window tool', method: 'SubVideoWndCtrl', name: 'window-tool',
+      label,
+      method,
+      name: method,
+      fields: [
+        { key: 'begTime', label: 'From', kind: 'datetime', value: `${today()} 00:00:00` },
+        { key: 'endTime', label: 'To', kind: 'datetime', value: `${today()} 23:59:59` },
+        { key: 'type', label: 'Map type', kind: 'number', value: 0, min: 0 },
+        { key: 'ptzID', label: 'PTZ preset', kind: 'number', value: 0, min: 0 },
+      ],
+      check: ({ begTime, endTime }) => spanProblem(begTime, endTime),
+      params: (v) => ({ ...v, begTime: deviceTime(v.begTime), endTime: deviceTime(v.endTime) }),
+      describe: (r) =>
+        r > 0 || r === true
+          ? [true, `heat map ${r === true ? '' : `#${r} `}requested`]
+          : [false, 'no heat map: log in first'],
+    });
+  return panel(
+    'Live tools',
+    methodForm(client, {
+      label: 'Switch window tool',
+      method: 'SubVideoWndCtrl',
+      name: 'window-tool',
       fields: [
         { key: 'style', label: 'Tool', kind: 'select', value: 11, options: WINDOW_TOOLS },
-        { key: 'state', label: 'Turn it', kind: 'select', value: 1, options: [[1, 'on'], [0, 'off']] },
+        {
+          key: 'state',
+          label: 'Turn it',
+          kind: 'select',
+          value: 1,
+          options: [
+            [1, 'on'],
+            [0, 'off'],
+          ],
+        },
       ],
       describe: needs('window tool switched'),
     }),
     methodForm(client, {
-      label: 'Catch picture', method: 'CatchPicture', name: 'catch-picture',
-      fields: [{ key: 'path', label: 'Picture path', value: 'pictures/' }, { key: 'format', label: 'Format', kind: 'select', value: 0, options: [[0, 'BMP'], [1, 'JPEG']] }],
+      label: 'Catch picture',
+      method: 'CatchPicture',
+      name: 'catch-picture',
+      fields: [
+        { key: 'path', label: 'Picture path', value: 'pictures/' },
+        {
+          key: 'format',
+          label: 'Format',
+          kind: 'select',
+          value: 0,
+          options: [
+            [0, 'BMP'],
+            [1, 'JPEG'],
+          ],
+        },
+      ],
       describe: needs('picture caught'),
     }),
     methodForm(client, {
-      label: 'Played time', method: 'GetPlayedTime', name: 'played-time',
+      label: 'Played time',
+      method: 'GetPlayedTime',
+      name: 'played-time',
       params: () => ({ playerId: currentPlayer() }),
       check: () => (currentPlayer() ? null : 'start live video on the current view first'),
-      describe: (t) => (typeof t === 'string' && t !== '' ? [true, `played for ${t}`] : [false, 'no player on this view']),
+      describe: (t) =>
+        typeof t === 'string' && t !== '' ? [true, `played for ${t}`] : [false, 'no player on this view'],
     }),
     methodForm(client, {
-      label: 'Check function support', method: 'CheckFuncSupport', name: 'func-support',
+      label: 'Check function support',
+      method: 'CheckFuncSupport',
+      name: 'func-support',
       fields: [{ key: 'funcType', label: 'Function number', kind: 'number', value: 0, min: 0 }],
       describe: (r) => [true, r ? 'supported' : 'not supported'],
     }),
-    methodForm(client, { label: 'Start picture join', method: 'StartJpegVideoJoin', name: 'jpeg-join',
-      fields: [{ key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 }], describe: needs('picture join started') }),
-    methodForm(client, { label: 'Set lens information', method: 'SetLensInfoEx', name: 'lens-info',
-      fields: [{ key: 'info', label: 'Lens (JSON)', value: '{"lens": 1}' }], describe: yesNo('lens set', 'the device refused the lens') }),
-    methodForm(client, { label: 'Crowd distribution map', method: 'ActiveCrowdDistriMap', name: 'crowd-map',
-      fields: [{ key: 'enable', label: 'Show', kind: 'bool', value: true }, { key: 'winID', label: 'View (from 0)', kind: 'number', value: 0, min: 0 }],
-      describe: yesNo('crowd map switched', 'the device refused the crowd map') }),
-    methodForm(client, { label: 'Show rule state', method: 'ShowRuleState', name: 'rule-state',
-      fields: [{ key: 'enable', label: 'Show', kind: 'bool', value: true }], describe: yesNo('rule state switched', 'the device refused it') }),
-    methodForm(client, { label: 'Receive face pictures', method: 'StartRecvFacePic', name: 'face-pictures',
-      params: () => ({}), describe: yesNo('receiving face pictures', 'the device refused it') }),
-    methodForm(client, { label: 'Drawing with the mouse', method: 'SetMouseDrawEnable', name: 'mouse-draw',
-      fields: [{ key: 'enable', label: 'Allow', kind: 'select', value: 1, options: [[1, 'on'], [0, 'off']] }],
-      describe: yesNo('mouse drawing switched', 'the device refused it') }),
+    methodForm(client, {
+      label: 'Start picture join',
+      method: 'StartJpegVideoJoin',
+      name: 'jpeg-join',
+      fields: [{ key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 }],
+      describe: needs('picture join started'),
+    }),
+    methodForm(client, {
+      label: 'Set lens information',
+      method: 'SetLensInfoEx',
+      name: 'lens-info',
+      fields: [{ key: 'info', label: 'Lens (JSON)', value: '{"lens": 1}' }],
+      describe: yesNo('lens set', 'the device refused the lens'),
+    }),
+    methodForm(client, {
+      label: 'Crowd distribution map',
+      method: 'ActiveCrowdDistriMap',
+      name: 'crowd-map',
+      fields: [
+        { key: 'enable', label: 'Show', kind: 'bool', value: true },
+        { key: 'winID', label: 'View (from 0)', kind: 'number', value: 0, min: 0 },
+      ],
+      describe: yesNo('crowd map switched', 'the device refused the crowd map'),
+    }),
+    methodForm(client, {
+      label: 'Show rule state',
+      method: 'ShowRuleState',
+      name: 'rule-state',
+      fields: [{ key: 'enable', label: 'Show', kind: 'bool', value: true }],
+      describe: yesNo('rule state switched', 'the device refused it'),
+    }),
+    methodForm(client, {
+      label: 'Receive face pictures',
+      method: 'StartRecvFacePic',
+      name: 'face-pictures',
+      params: () => ({}),
+      describe: yesNo('receiving face pictures', 'the device refused it'),
+    }),
+    methodForm(client, {
+      label: 'Drawing with the mouse',
+      method: 'SetMouseDrawEnable',
+      name: 'mouse-draw',
+      fields: [
+        {
+          key: 'enable',
+          label: 'Allow',
+          kind: 'select',
+          value: 1,
+          options: [
+            [1, 'on'],
+            [0, 'off'],
+          ],
+        },
+      ],
+      describe: yesNo('mouse drawing switched', 'the device refused it'),
+    }),
     heatMap('CreateAIHeatMap', 'Create heat map'),
-    heatMap('CreateAiHeatMap', 'Create heat map (older form)'));
+    heatMap('CreateAiHeatMap', 'Create heat map (older form)'),
+  );
 }

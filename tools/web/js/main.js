@@ -27,7 +27,8 @@ const monitor = new ConnectionMonitor(client, { onBack: () => presence.back() })
 const viewStatus = statusLine('host.selectView');
 const settingsLine = el('p', { class: 'settings-line', 'data-active-settings': '', 'aria-live': 'polite' });
 const view = new ViewRenderer(document.querySelector('#view-area'), {
-  onSelect: (index) => runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]),
+  onSelect: (index) =>
+    runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]),
   onLeaveFullscreen: () => live.leaveFullscreen(),
   onShape: (number) => analysis.pickShape(number),
 });
@@ -40,10 +41,22 @@ const summary = document.querySelector('#view-summary');
 const presence = new ServicePresence(client, {
   root: document.body,
   log: events,
-  parts: [view, analysis, playback, {
-    serviceLost: () => { summary.textContent = `split and current view ${AWAY}`; },
-    serviceBack: () => { state = null; summary.textContent = 'no session yet'; },
-  }, session, displayPresence(client)],
+  parts: [
+    view,
+    analysis,
+    playback,
+    {
+      serviceLost: () => {
+        summary.textContent = `split and current view ${AWAY}`;
+      },
+      serviceBack: () => {
+        state = null;
+        summary.textContent = 'no session yet';
+      },
+    },
+    session,
+    displayPresence(client),
+  ],
 });
 // The view and the analysis panel talk both ways: the panel picks the tool
 // the view draws with, and gets what is drawn.
@@ -68,16 +81,20 @@ client.on('viewState', (next) => {
   session.update(next);
   live.update(next);
   analysis.update(next);
-  summary.textContent =
-    `split ${next.split} · current view ${next.currentView + 1}${next.fullscreen ? ' · full screen' : ''}`;
+  summary.textContent = `split ${next.split} · current view ${next.currentView + 1}${next.fullscreen ? ' · full screen' : ''}`;
 });
 
 document.querySelector('header').append(monitor.element);
 // The live tools are used rarely: folded, they keep the Tab stops before
 // the views few.
-const liveTools = el('details', { class: 'panel more' }, el('summary', {}, 'More live tools'), liveToolsPanel(client, {
-  currentPlayer: () => (state && state.players ? state.players[String(state.currentView)] || 0 : 0),
-}));
+const liveTools = el(
+  'details',
+  { class: 'panel more' },
+  el('summary', {}, 'More live tools'),
+  liveToolsPanel(client, {
+    currentPlayer: () => (state && state.players ? state.players[String(state.currentView)] || 0 : 0),
+  }),
+);
 document.querySelector('#controls').append(session.element, live.element, liveTools);
 document.querySelector('#side').append(playback.element, analysis.element, events.element, filesPanel(client));
 document.querySelector('#view-panel').append(settingsLine, el('div', { class: 'row' }, viewStatus, live.leaveStatus));

@@ -2,10 +2,29 @@
 export const MULTI_SCREEN_MODES = ['Original', 'OnePlusThree', 'OnePlusFive', 'OnePlusThreeEx', 'OnePlusSix', 'Pano'];
 
 export const FISHEYE_MODES = [
-  'Original', 'BkOnePano', 'BkPanoPlusOneEptz', 'BkTwoPano', 'BkOriSusPlusTwoEptz', 'BkOriPlusThreeEptz',
-  'BkPanoPlusThreeEptz', 'BkOriSusPlusFourEptz', 'BkOriPlusFourEptz', 'BkPanoSusPlusFourEptz', 'BkPanoPlusSixEptz',
-  'BkOriPlusEightEptz', 'BkPanoPlusEightEptz', 'BkOriSusPlusTwoPano', 'BkOriPlusTwoPano', 'BkOriPlusTwoEptz',
-  'BkPanoPlusFourEptz', 'BkOriPlusOneEptz', 'BkOneEptz', 'VRSemiSphere', 'VRCylinder', 'VRLittlePlanet', 'VRPano',
+  'Original',
+  'BkOnePano',
+  'BkPanoPlusOneEptz',
+  'BkTwoPano',
+  'BkOriSusPlusTwoEptz',
+  'BkOriPlusThreeEptz',
+  'BkPanoPlusThreeEptz',
+  'BkOriSusPlusFourEptz',
+  'BkOriPlusFourEptz',
+  'BkPanoSusPlusFourEptz',
+  'BkPanoPlusSixEptz',
+  'BkOriPlusEightEptz',
+  'BkPanoPlusEightEptz',
+  'BkOriSusPlusTwoPano',
+  'BkOriPlusTwoPano',
+  'BkOriPlusTwoEptz',
+  'BkPanoPlusFourEptz',
+  'BkOriPlusOneEptz',
+  'BkOneEptz',
+  'VRSemiSphere',
+  'VRCylinder',
+  'VRLittlePlanet',
+  'VRPano',
 ];
 
 // Display ratios of SetShowMode: mode 2 asks for 16:9.

@@ -16,8 +16,12 @@ const REFUSED = {
 };
 const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r] || `no download (${r})`]);
 
-const badName = (name) => (name.trim() === '' ? 'type a file name'
-  : /(^|[\\/])\.\.([\\/]|$)/.test(name) || /^([\\/]|[a-z]:)/i.test(name) ? 'the file name must stay inside the data folder' : null);
+const badName = (name) =>
+  name.trim() === ''
+    ? 'type a file name'
+    : /(^|[\\/])\.\.([\\/]|$)/.test(name) || /^([\\/]|[a-z]:)/i.test(name)
+      ? 'the file name must stay inside the data folder'
+      : null;
 
 // Why a download by record file cannot be sent, or nothing.
 function recordFileProblem({ fileInfo, saveName }) {
@@ -33,8 +37,11 @@ function recordFileProblem({ fileInfo, saveName }) {
 function volumeRow(client) {
   const status = statusLine('PlaySetVolume');
   const volume = el('input', { type: 'range', name: 'volume', min: '0', max: '100', value: '50' });
-  volume.addEventListener('change', () => runCall(client, status, 'PlaySetVolume', { volume: Number(volume.value) },
-    (ok) => (ok ? [true, `volume ${volume.value}`] : [false, 'the device refused the volume'])));
+  volume.addEventListener('change', () =>
+    runCall(client, status, 'PlaySetVolume', { volume: Number(volume.value) }, (ok) =>
+      ok ? [true, `volume ${volume.value}`] : [false, 'the device refused the volume'],
+    ),
+  );
   return el('div', { class: 'row' }, labelled('Volume', volume), status);
 }
 
@@ -42,7 +49,9 @@ function volumeRow(client) {
 // `playback.started(label)`.
 function downloadRows(client, playback) {
   const byFile = methodForm(client, {
-    label: 'Download by file', method: 'DownloadByRecordFile', name: 'download-file',
+    label: 'Download by file',
+    method: 'DownloadByRecordFile',
+    name: 'download-file',
     fields: [
       { key: 'fileInfo', label: 'Record file', value: '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}' },
       { key: 'saveName', label: 'Save file as', value: 'by-file.dav' },
@@ -55,21 +64,31 @@ function downloadRows(client, playback) {
   const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
   return [
     methodForm(client, {
-      label: 'Download by time', method: 'DownloadByTimeEx', name: 'download-time',
+      label: 'Download by time',
+      method: 'DownloadByTimeEx',
+      name: 'download-time',
       fields: [
         { key: 'beginTime', label: 'Begin', kind: 'datetime', value: `${today()} 08:00:00` },
         { key: 'endTime', label: 'End', kind: 'datetime', value: `${today()} 08:05:00` },
         { key: 'savedFileName', label: 'Save as', value: 'by-time.dav' },
       ],
       check: ({ beginTime, endTime, savedFileName }) => spanProblem(beginTime, endTime) || badName(savedFileName),
-      params: (v) => ({ nRecordFileType: 0, beginTime: deviceTime(v.beginTime), endTime: deviceTime(v.endTime),
-        savedFileName: v.savedFileName, format: 'dav', fileInfo: fileValues().fileInfo }),
+      params: (v) => ({
+        nRecordFileType: 0,
+        beginTime: deviceTime(v.beginTime),
+        endTime: deviceTime(v.endTime),
+        savedFileName: v.savedFileName,
+        format: 'dav',
+        fileInfo: fileValues().fileInfo,
+      }),
       describe: started,
       after: (r, v) => r === 1 && playback.started(`by time: ${v.savedFileName}`),
     }),
     byFile,
     actionRow(client, {
-      label: 'Download by file into its folder', method: 'DownloadByRecordFileEx', name: 'download-file-ex',
+      label: 'Download by file into its folder',
+      method: 'DownloadByRecordFileEx',
+      name: 'download-file-ex',
       check: () => recordFileProblem(fileValues()),
       params: () => ({ ...fileValues(), format: 'dav' }),
       describe: started,
@@ -82,7 +101,9 @@ function downloadRows(client, playback) {
 function stopRow(client, playback) {
   let stopping = 0;
   const row = actionRow(client, {
-    label: 'Stop download', method: 'StopDownload', name: 'stop-download',
+    label: 'Stop download',
+    method: 'StopDownload',
+    name: 'stop-download',
     check: () => (playback.stopList.value === '' ? 'no download is running' : null),
     params: () => ({ requestID: (stopping = Number(playback.stopList.value)) }),
     describe: (r) => (r ? [true, `download ${stopping} stopped`] : [false, 'the device had no such download']),
@@ -103,14 +124,24 @@ export class PlaybackPanel {
     this.bar = el('progress', { max: '100', value: '0', 'data-progress': '0', 'aria-label': 'Download progress' });
     this.percent = el('span', { class: 'percent' }, '0 %');
     this.progressStatus = statusLine('GetPlaybackMsg');
-    this.stopList = el('select', { name: 'runningDownload', 'aria-label': 'Running downloads', 'data-running-downloads': '' });
-    this.element = panel('Playback',
+    this.stopList = el('select', {
+      name: 'runningDownload',
+      'aria-label': 'Running downloads',
+      'data-running-downloads': '',
+    });
+    this.element = panel(
+      'Playback',
       ...downloadRows(client, this),
       el('div', { class: 'row progress-row' }, this.bar, this.percent, this.progressStatus),
       stopRow(client, this),
-      actionRow(client, { label: 'Single frame back', method: 'SingleFramePlayBack', name: 'frame-back',
-        describe: (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']) }),
-      volumeRow(client));
+      actionRow(client, {
+        label: 'Single frame back',
+        method: 'SingleFramePlayBack',
+        name: 'frame-back',
+        describe: (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']),
+      }),
+      volumeRow(client),
+    );
     this.listRunning();
   }
 
@@ -129,8 +160,11 @@ export class PlaybackPanel {
 
   listRunning() {
     const entries = [...this.running.entries()];
-    this.stopList.replaceChildren(...(entries.length ? entries.map(([id, label]) => el('option', { value: String(id) }, `#${id} ${label}`))
-      : [el('option', { value: '' }, 'none running')]));
+    this.stopList.replaceChildren(
+      ...(entries.length
+        ? entries.map(([id, label]) => el('option', { value: String(id) }, `#${id} ${label}`))
+        : [el('option', { value: '' }, 'none running')]),
+    );
     if (entries.length) this.stopList.value = String(entries[entries.length - 1][0]);
   }
 
@@ -167,8 +201,9 @@ export class PlaybackPanel {
     let last = 0;
     let lastChange = Date.now();
     this.timer = setInterval(async () => {
-      const value = await runCall(this.client, this.progressStatus, 'GetPlaybackMsg', { lcmd: 0 },
-        (v) => (v < 0 ? [false, 'the download failed'] : [true, v >= 100 ? 'download finished' : `downloading: ${v} %`]));
+      const value = await runCall(this.client, this.progressStatus, 'GetPlaybackMsg', { lcmd: 0 }, (v) =>
+        v < 0 ? [false, 'the download failed'] : [true, v >= 100 ? 'download finished' : `downloading: ${v} %`],
+      );
       if (this.timer === null) return;
       if (value === undefined || value < 0) return this.stopPolling();
       this.setProgress(value);

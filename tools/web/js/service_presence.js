@@ -7,7 +7,11 @@ import { el, show } from './ui.js';
 // A button marked as mirroring device state; `pressed` is its state on a
 // fresh page, kept in data-device-state.
 export function deviceStateButton({ pressed, ...attributes }, label) {
-  return el('button', { type: 'button', ...attributes, 'aria-pressed': String(pressed), 'data-device-state': String(pressed) }, label);
+  return el(
+    'button',
+    { type: 'button', ...attributes, 'aria-pressed': String(pressed), 'data-device-state': String(pressed) },
+    label,
+  );
 }
 
 // Presses `chosen` among `buttons` and releases the others.
@@ -48,7 +52,8 @@ export class ServicePresence {
       show(status, null, UNKNOWN_STATUS);
       status.dataset.unknown = '';
     }
-    for (const button of this.root.querySelectorAll('[data-device-state]')) button.setAttribute('aria-pressed', 'false');
+    for (const button of this.root.querySelectorAll('[data-device-state]'))
+      button.setAttribute('aria-pressed', 'false');
     for (const part of this.parts) part.serviceLost();
     this.log.note('service-away', 'the service is away: what the page shows of the device is unknown until it is back');
   }
@@ -61,7 +66,8 @@ export class ServicePresence {
       show(status, null, '');
       delete status.dataset.unknown;
     }
-    for (const button of this.root.querySelectorAll('[data-device-state]')) button.setAttribute('aria-pressed', button.dataset.deviceState);
+    for (const button of this.root.querySelectorAll('[data-device-state]'))
+      button.setAttribute('aria-pressed', button.dataset.deviceState);
     const said = [];
     for (const part of this.parts) {
       const sentence = await part.serviceBack();

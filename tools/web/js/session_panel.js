@@ -15,7 +15,8 @@ const LOGIN_RESULTS = {
 // The address the service's simulated device answers on.
 const SIMULATED_DEVICE = '192.168.1.108';
 
-const ADDRESS = /^(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)$|^[a-z0-9](?:[a-z0-9.-]*[a-z0-9])?$/i;
+const ADDRESS =
+  /^(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)$|^[a-z0-9](?:[a-z0-9.-]*[a-z0-9])?$/i;
 
 // Why the login fields cannot be sent, or nothing.
 function loginProblem({ ip, port, username }) {
@@ -34,7 +35,12 @@ export class SessionPanel {
     this.loggedIn = false;
     this.published = new Set();
     this.inputs = {
-      pageType: el('select', { name: 'pageType' }, el('option', { value: 'web3.0' }, 'web3.0'), el('option', { value: 'web2.0' }, 'web2.0')),
+      pageType: el(
+        'select',
+        { name: 'pageType' },
+        el('option', { value: 'web3.0' }, 'web3.0'),
+        el('option', { value: 'web2.0' }, 'web2.0'),
+      ),
       ip: textInput('ip', SIMULATED_DEVICE, { autocomplete: 'off', 'aria-describedby': 'device-address-note' }),
       port: numberInput('port', 37777, { min: 1, max: 65535 }),
       username: textInput('username', 'admin', { autocomplete: 'username' }),
@@ -44,26 +50,44 @@ export class SessionPanel {
     this.loginStatus = statusLine('LoginDeviceEx');
     this.logoutStatus = statusLine('host.logout');
     this.badge = el('span', { class: 'badge', 'data-logged-in': 'false' }, 'logged out');
-    const loginForm = el('form', {
-      'aria-label': 'Device login',
-      onsubmit: (event) => {
-        event.preventDefault();
-        this.login();
+    const loginForm = el(
+      'form',
+      {
+        'aria-label': 'Device login',
+        onsubmit: (event) => {
+          event.preventDefault();
+          this.login();
+        },
       },
-    },
-    labelled('Device address', this.inputs.ip),
-    el('small', { class: 'note', id: 'device-address-note' }, `${SIMULATED_DEVICE} is the simulated device's address`),
-    labelled('Port', this.inputs.port),
-    labelled('User', this.inputs.username),
-    labelled('Password', this.inputs.password),
-    el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': 'login' }, 'Log in'), this.loginStatus));
-    this.element = panel('Session',
+      labelled('Device address', this.inputs.ip),
+      el(
+        'small',
+        { class: 'note', id: 'device-address-note' },
+        `${SIMULATED_DEVICE} is the simulated device's address`,
+      ),
+      labelled('Port', this.inputs.port),
+      labelled('User', this.inputs.username),
+      labelled('Password', this.inputs.password),
+      el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': 'login' }, 'Log in'), this.loginStatus),
+    );
+    this.element = panel(
+      'Session',
       labelled('Page type', this.inputs.pageType),
-      el('div', { class: 'row' }, el('button', { type: 'button', 'data-action': 'open-session', onclick: () => this.open() }, 'Open session'), this.openStatus),
+      el(
+        'div',
+        { class: 'row' },
+        el('button', { type: 'button', 'data-action': 'open-session', onclick: () => this.open() }, 'Open session'),
+        this.openStatus,
+      ),
       loginForm,
-      el('div', { class: 'row' },
-        el('button', { type: 'button', 'data-action': 'logout', onclick: () => this.logout() }, 'Log out'), this.logoutStatus),
-      el('div', { class: 'row' }, el('span', {}, 'Device: '), this.badge));
+      el(
+        'div',
+        { class: 'row' },
+        el('button', { type: 'button', 'data-action': 'logout', onclick: () => this.logout() }, 'Log out'),
+        this.logoutStatus,
+      ),
+      el('div', { class: 'row' }, el('span', {}, 'Device: '), this.badge),
+    );
   }
 
   // Opens the session once per connection, then creates the view.
@@ -74,36 +98,56 @@ export class SessionPanel {
       return false;
     }
     const pageType = this.inputs.pageType.value;
-    const result = await runCall(this.client, this.openStatus, 'session.open', { pageType },
-      (r) => [true, `open as ${pageType}: ${r.methods.length} methods published`]);
+    const result = await runCall(this.client, this.openStatus, 'session.open', { pageType }, (r) => [
+      true,
+      `open as ${pageType}: ${r.methods.length} methods published`,
+    ]);
     if (result === undefined) return false;
     this.opened = true;
     this.inputs.pageType.disabled = true;
     this.published = new Set(result.methods.map((m) => m.name));
     const live = this.published.has('LoginDeviceEx');
-    await runCall(this.client, this.openStatus, 'session.createView', {},
-      () => (live ? [true, `open as ${pageType}: ${result.methods.length} methods published, view created`]
-        : [false, `open as ${pageType}: ${result.methods.length} methods published, none for live video; reload and use web3.0`]));
+    await runCall(this.client, this.openStatus, 'session.createView', {}, () =>
+      live
+        ? [true, `open as ${pageType}: ${result.methods.length} methods published, view created`]
+        : [
+            false,
+            `open as ${pageType}: ${result.methods.length} methods published, none for live video; reload and use web3.0`,
+          ],
+    );
     this.onOpened(result.methods);
     return true;
   }
 
   async login() {
     const i = this.inputs;
-    const fields = { ip: i.ip.value.trim(), port: Number(i.port.value), username: i.username.value, password: i.password.value, specCap: 0 };
+    const fields = {
+      ip: i.ip.value.trim(),
+      port: Number(i.port.value),
+      username: i.username.value,
+      password: i.password.value,
+      specCap: 0,
+    };
     const problem = loginProblem(fields);
     if (problem) return show(this.loginStatus, false, problem);
     if (!(await this.open())) return show(this.loginStatus, false, 'the session could not be opened; see above');
-    if (!this.published.has('LoginDeviceEx')) return show(this.loginStatus, false, `page type ${i.pageType.value} has no login; reload and use web3.0`);
-    const result = await runCall(this.client, this.loginStatus, 'LoginDeviceEx', fields,
-      (r) => LOGIN_RESULTS[r] || [false, `login failed (${r})`]);
+    if (!this.published.has('LoginDeviceEx'))
+      return show(this.loginStatus, false, `page type ${i.pageType.value} has no login; reload and use web3.0`);
+    const result = await runCall(
+      this.client,
+      this.loginStatus,
+      'LoginDeviceEx',
+      fields,
+      (r) => LOGIN_RESULTS[r] || [false, `login failed (${r})`],
+    );
     if (result === 0) this.loggedIn = true;
     return result;
   }
 
   async logout() {
-    const was = await runCall(this.client, this.logoutStatus, 'host.logout', {},
-      (r) => (r ? [true, 'logged out'] : [false, 'was not logged in']));
+    const was = await runCall(this.client, this.logoutStatus, 'host.logout', {}, (r) =>
+      r ? [true, 'logged out'] : [false, 'was not logged in'],
+    );
     if (was !== undefined) this.loggedIn = false;
   }
 

@@ -16,6 +16,10 @@ export function figureNode({ kind, points }, attributes = {}) {
   const [[x1, y1], [x2, y2]] = points;
   if (kind === 'line') return svg('line', { x1, y1, x2, y2, ...attributes });
   return svg('rect', {
-    x: Math.min(x1, x2), y: Math.min(y1, y2), width: Math.abs(x2 - x1), height: Math.abs(y2 - y1), ...attributes,
+    x: Math.min(x1, x2),
+    y: Math.min(y1, y2),
+    width: Math.abs(x2 - x1),
+    height: Math.abs(y2 - y1),
+    ...attributes,
   });
 }

@@ -58,8 +58,14 @@ function drawFisheye(ctx, width, height, label, mode) {
   const paneWidth = width / columns;
   const paneHeight = (height - panoHeight) / rows;
   for (let i = 0; i < eptz; ++i) {
-    drawFrame(ctx, (i % columns) * paneWidth + 1, panoHeight + Math.floor(i / columns) * paneHeight + 1,
-      paneWidth - 2, paneHeight - 2, label);
+    drawFrame(
+      ctx,
+      (i % columns) * paneWidth + 1,
+      panoHeight + Math.floor(i / columns) * paneHeight + 1,
+      paneWidth - 2,
+      paneHeight - 2,
+      label,
+    );
   }
 }
 
@@ -74,7 +80,7 @@ function drawMultiScreen(ctx, width, height, label, mode) {
   if (!extra) return drawFrame(ctx, 0, 0, width, height, label);
   ctx.fillStyle = '#000';
   ctx.fillRect(0, 0, width, height);
-  const side = Math.ceil(extra / 2) + 1;  // small panes per edge
+  const side = Math.ceil(extra / 2) + 1; // small panes per edge
   const small = width / side;
   const smallHeight = height / side;
   drawFrame(ctx, 0, 0, width - small, height - smallHeight, label);
@@ -98,12 +104,14 @@ export function drawTestPicture(canvas, label, settings) {
   }
   const ctx = canvas.getContext('2d');
   if (settings.fisheye && settings.fisheye !== 'Original') drawFisheye(ctx, width, height, label, settings.fisheye);
-  else if (settings.fisheye === 'Original' && settings.fisheyeChosen) drawFisheye(ctx, width, height, label, 'Original');
+  else if (settings.fisheye === 'Original' && settings.fisheyeChosen)
+    drawFisheye(ctx, width, height, label, 'Original');
   else drawMultiScreen(ctx, width, height, label, settings.multiScreen || 'Original');
   // Fill stretches the picture over the view; the other ratios keep it.
   canvas.style.objectFit = settings.ratio === 0 ? 'fill' : 'contain';
   const { brightness = 64, contrast = 64, saturation = 64, hue = 64 } = settings.colour || {};
-  canvas.style.filter = `brightness(${brightness / 64}) contrast(${contrast / 64}) saturate(${saturation / 64}) ` +
+  canvas.style.filter =
+    `brightness(${brightness / 64}) contrast(${contrast / 64}) saturate(${saturation / 64}) ` +
     `hue-rotate(${Math.round(((hue - 64) / 64) * 180)}deg)`;
   canvas.style.transform = settings.enlarge ? 'scale(2)' : '';
 }

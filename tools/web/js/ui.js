@@ -5,7 +5,8 @@ export function el(tag, attributes = {}, ...children) {
   for (const [key, value] of Object.entries(attributes)) {
     if (key === 'class') node.className = value;
     else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
-    else if (value !== undefined && value !== null && value !== false) node.setAttribute(key, value === true ? '' : value);
+    else if (value !== undefined && value !== null && value !== false)
+      node.setAttribute(key, value === true ? '' : value);
   }
   for (const child of children.flat()) {
     if (child !== null && child !== undefined) node.append(child);
@@ -67,7 +68,10 @@ export const yesNo = (done, refused) => (ok) => (ok ? [true, done] : [false, ref
 // Enter in any field sends it.  `check(values)` returns a reason to refuse
 // before calling, or nothing; `params(values)` builds the call's params.
 // `fieldsInRow` puts short fields side by side.
-export function methodForm(client, { label, method, name, fields = [], fieldsInRow, check, params, describe, after, status }) {
+export function methodForm(
+  client,
+  { label, method, name, fields = [], fieldsInRow, check, params, describe, after, status },
+) {
   const shown = status || statusLine(name || method);
   const inputs = {};
   const fieldNodes = fields.map((field) => {
@@ -85,9 +89,12 @@ export function methodForm(client, { label, method, name, fields = [], fieldsInR
     if (after && result !== undefined) after(result, values);
     return result;
   };
-  const form = el('form', { class: 'method-form', 'data-form': name || method, 'aria-label': label, onsubmit: send },
+  const form = el(
+    'form',
+    { class: 'method-form', 'data-form': name || method, 'aria-label': label, onsubmit: send },
     ...(fieldsInRow ? [el('div', { class: 'row' }, ...fieldNodes)] : fieldNodes),
-    el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': name || method }, label), shown));
+    el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': name || method }, label), shown),
+  );
   form.inputs = inputs;
   form.send = send;
   return form;
@@ -96,10 +103,15 @@ export function methodForm(client, { label, method, name, fields = [], fieldsInR
 function fieldInput({ key, kind = 'text', value = '', options, min, max }) {
   if (kind === 'bool') return el('input', { type: 'checkbox', name: key, checked: Boolean(value) });
   if (kind === 'select') {
-    return el('select', { name: key }, options.map(([v, text]) => el('option', { value: String(v), selected: v === value }, text)));
+    return el(
+      'select',
+      { name: key },
+      options.map(([v, text]) => el('option', { value: String(v), selected: v === value }, text)),
+    );
   }
   // A date-time is typed in one text field: one Tab stop, where a picker takes one per part.
-  if (kind === 'datetime') return el('input', { type: 'text', name: key, value, placeholder: 'YYYY-MM-DD hh:mm:ss', size: '19' });
+  if (kind === 'datetime')
+    return el('input', { type: 'text', name: key, value, placeholder: 'YYYY-MM-DD hh:mm:ss', size: '19' });
   return el('input', { type: kind === 'number' ? 'number' : 'text', name: key, value: String(value), min, max });
 }
 
@@ -114,16 +126,20 @@ function valueOf(input) {
 // `check()` returns a reason to refuse before calling, or nothing.
 export function actionRow(client, { label, method, params = () => ({}), check, describe, name, after }) {
   const status = statusLine(name || method);
-  const button = el('button', {
-    type: 'button',
-    'data-action': name || method,
-    onclick: async () => {
-      const problem = check ? check() : null;
-      if (problem) return show(status, false, problem);
-      const result = await runCall(client, status, method, params(), describe);
-      if (after && result !== undefined) after(result);
+  const button = el(
+    'button',
+    {
+      type: 'button',
+      'data-action': name || method,
+      onclick: async () => {
+        const problem = check ? check() : null;
+        if (problem) return show(status, false, problem);
+        const result = await runCall(client, status, method, params(), describe);
+        if (after && result !== undefined) after(result);
+      },
     },
-  }, label);
+    label,
+  );
   return el('div', { class: 'row' }, button, status);
 }
 
@@ -140,8 +156,11 @@ export function textInput(name, value, extra = {}) {
 }
 
 export function select(name, options, onchange) {
-  return el('select', { name, onchange },
-    options.map((text, index) => el('option', { value: String(index) }, `${index} · ${text}`)));
+  return el(
+    'select',
+    { name, onchange },
+    options.map((text, index) => el('option', { value: String(index) }, `${index} · ${text}`)),
+  );
 }
 
 export function panel(title, ...children) {

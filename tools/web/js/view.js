@@ -33,8 +33,16 @@ export class ViewRenderer {
     });
     this.hint = el('p', { class: 'hint', 'data-hint': '' });
     this.grid = el('div', { class: 'grid', 'data-view-grid': '' });
-    this.banner = el('div', { class: 'fullscreen-banner' }, 'Full screen',
-      el('button', { type: 'button', 'data-action': 'leave-fullscreen', onclick: () => this.onLeaveFullscreen() }, 'Leave full screen'));
+    this.banner = el(
+      'div',
+      { class: 'fullscreen-banner' },
+      'Full screen',
+      el(
+        'button',
+        { type: 'button', 'data-action': 'leave-fullscreen', onclick: () => this.onLeaveFullscreen() },
+        'Leave full screen',
+      ),
+    );
     root.append(this.banner, this.grid, this.hint);
     document.addEventListener('keydown', (event) => {
       if (event.key !== 'Escape') return;
@@ -84,14 +92,17 @@ export class ViewRenderer {
     this.draftLayer = null;
     if (!state) {
       this.grid.style.gridTemplateColumns = '1fr';
-      this.grid.append(el('div', { class: 'window empty' }, el('span', { class: 'placeholder' }, 'Open a session to see the views')));
+      this.grid.append(
+        el('div', { class: 'window empty' }, el('span', { class: 'placeholder' }, 'Open a session to see the views')),
+      );
       if (leaving) this.isolate(false);
       return;
     }
     const columns = Math.max(1, Math.round(Math.sqrt(state.split)));
     this.grid.style.gridTemplateColumns = `repeat(${columns}, 1fr)`;
     for (let view = 0; view < state.split; ++view) this.grid.append(this.windowNode(view));
-    if (focused !== undefined) (this.grid.querySelector(`[data-view="${focused}"]`) || this.grid.firstElementChild).focus();
+    if (focused !== undefined)
+      (this.grid.querySelector(`[data-view="${focused}"]`) || this.grid.firstElementChild).focus();
     if (entering || leaving) this.isolate(entering);
     this.drawPictures();
   }
@@ -107,8 +118,10 @@ export class ViewRenderer {
       (this.grid.querySelector('.window.current') || this.banner.querySelector('button')).focus();
       return;
     }
-    const back = this.opener && this.opener.isConnected && this.opener !== document.body ? this.opener
-      : document.querySelector('[data-action="fullscreen"]');
+    const back =
+      this.opener && this.opener.isConnected && this.opener !== document.body
+        ? this.opener
+        : document.querySelector('[data-action="fullscreen"]');
     this.opener = null;
     if (back) back.focus();
   }
@@ -117,8 +130,11 @@ export class ViewRenderer {
     const time = clockText();
     for (const canvas of this.grid.querySelectorAll('canvas[data-picture]')) {
       const view = Number(canvas.dataset.picture);
-      drawTestPicture(canvas, { channel: display.channels[view] ?? '?', view: view + 1, time },
-        { ...display, enlarge: display.enlarge && view === this.state.currentView });
+      drawTestPicture(
+        canvas,
+        { channel: display.channels[view] ?? '?', view: view + 1, time },
+        { ...display, enlarge: display.enlarge && view === this.state.currentView },
+      );
     }
   }
 
@@ -141,25 +157,40 @@ export class ViewRenderer {
     const label = this.away ? 'state unknown' : player ? `▶ playing · player ${player}` : 'no video';
     const recording = display.recordingView === view && player;
     const talking = display.talk && current;
-    const node = el('div', {
-      class: `window${current ? ' current' : ''}${player ? ' playing' : ''}`,
-      'data-view': String(view),
-      'data-player': player ? String(player) : '',
-      tabindex: '0',
-      role: 'button',
-      'aria-pressed': String(current),
-      onkeydown: (event) => {
-        if (event.key !== 'Enter' && event.key !== ' ') return;
-        event.preventDefault();
-        this.onSelect(view);
+    const node = el(
+      'div',
+      {
+        class: `window${current ? ' current' : ''}${player ? ' playing' : ''}`,
+        'data-view': String(view),
+        'data-player': player ? String(player) : '',
+        tabindex: '0',
+        role: 'button',
+        'aria-pressed': String(current),
+        onkeydown: (event) => {
+          if (event.key !== 'Enter' && event.key !== ' ') return;
+          event.preventDefault();
+          this.onSelect(view);
+        },
       },
-    }, el('div', { class: 'window-label' }, el('b', {}, `View ${view + 1}`), ' ', el('span', { class: 'player-state' }, label),
-      // Named by its label, as seen; the channel only for screen readers.
-      player ? el('span', { class: 'visually-hidden' }, `, channel ${display.channels[view] ?? '?'}`) : null,
-      recording ? el('span', { class: 'indicator rec', 'data-indicator': 'recording' }, 'REC') : null,
-      talking ? el('span', { class: 'indicator talk', 'data-indicator': 'talk' }, 'TALK') : null));
+      el(
+        'div',
+        { class: 'window-label' },
+        el('b', {}, `View ${view + 1}`),
+        ' ',
+        el('span', { class: 'player-state' }, label),
+        // Named by its label, as seen; the channel only for screen readers.
+        player ? el('span', { class: 'visually-hidden' }, `, channel ${display.channels[view] ?? '?'}`) : null,
+        recording ? el('span', { class: 'indicator rec', 'data-indicator': 'recording' }, 'REC') : null,
+        talking ? el('span', { class: 'indicator talk', 'data-indicator': 'talk' }, 'TALK') : null,
+      ),
+    );
     if (player) node.append(el('canvas', { class: 'picture', 'data-picture': String(view), 'aria-hidden': 'true' }));
-    const drawing = svg('svg', { viewBox: `0 0 ${FRAME.width} ${FRAME.height}`, preserveAspectRatio: 'none', class: 'drawing', 'aria-hidden': 'true' });
+    const drawing = svg('svg', {
+      viewBox: `0 0 ${FRAME.width} ${FRAME.height}`,
+      preserveAspectRatio: 'none',
+      class: 'drawing',
+      'aria-hidden': 'true',
+    });
     this.drawOverlay(drawing, view);
     this.drawAnalysis(drawing, view);
     this.drawClip(drawing, view);
@@ -190,7 +221,9 @@ export class ViewRenderer {
       if (shape.view !== view || !shape.shown) continue;
       const colour = rgb(shape.color);
       const group = svg('g', {
-        class: `shape${shape.selected ? ' selected' : ''}`, 'data-shape': number, 'data-shape-type': shape.shapeType,
+        class: `shape${shape.selected ? ' selected' : ''}`,
+        'data-shape': number,
+        'data-shape-type': shape.shapeType,
       });
       if (colour) group.style.setProperty('--shape-colour', colour);
       const figures = figuresOf(shape.data);
