@@ -1,6 +1,6 @@
 // The call console: every published method with its parameter template,
 // editable parameters, and the reply as it came.
-import { el, panel, runCall, show, statusLine } from './ui.js';
+import { el, pageButton, panel, runCall, show, statusLine } from './ui.js';
 
 // What the service itself answers besides the plug-in's methods.
 const SERVICE_METHODS = [
@@ -37,16 +37,7 @@ export class CallConsole {
       el(
         'div',
         { class: 'row' },
-        el(
-          'button',
-          {
-            type: 'button',
-            'data-action': 'console-call',
-            'aria-label': 'Call the method',
-            onclick: () => this.call(),
-          },
-          'Call',
-        ),
+        pageButton('console-call', 'Call', () => this.call(), 'Call the method'),
         this.status,
       ),
       this.reply,

@@ -1,7 +1,7 @@
 // The event log: every page event, newest first, in words with its
 // arguments named, and the page's own notes (the service going away and
 // coming back) as entries of their own.
-import { el, panel } from './ui.js';
+import { el, pageButton, panel } from './ui.js';
 import { eventInWords } from './event_words.js';
 
 const MAX_ENTRIES = 300;
@@ -23,16 +23,7 @@ export class EventLog {
       el(
         'div',
         { class: 'row' },
-        el(
-          'button',
-          {
-            type: 'button',
-            'data-action': 'clear-events',
-            'aria-label': 'Clear the event log',
-            onclick: () => this.list.replaceChildren(),
-          },
-          'Clear',
-        ),
+        pageButton('clear-events', 'Clear', () => this.list.replaceChildren(), 'Clear the event log'),
       ),
       this.list,
     );

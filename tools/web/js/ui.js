@@ -14,6 +14,12 @@ export function el(tag, attributes = {}, ...children) {
   return node;
 }
 
+// A button of the page itself, not tied to a call: `action` names it for
+// the tests, `name` (optional) is its accessible name when the text is short.
+export function pageButton(action, text, onclick, name) {
+  return el('button', { type: 'button', 'data-action': action, 'aria-label': name, onclick }, text);
+}
+
 // A line of text beside a control: what happened last, in words.
 export function statusLine(name) {
   return el('span', { class: 'status', 'data-status': name, role: 'status' });
