@@ -17,6 +17,10 @@ const FAILING = new Set(['serious', 'critical']);
 async function violations(page) {
   if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(AXE_SOURCE);
   return page.evaluate(async () => {
+    // Every rule up to level AA, those off by default too (target-size, the
+    // experimental ones); the AAA rules (7:1 contrast and the like) stay off.
+    const rules = window.axe.getRules().map((rule) => ({ id: rule.ruleId, enabled: !rule.tags.includes('wcag2aaa') }));
+    window.axe.configure({ rules });
     const result = await window.axe.run(document, { resultTypes: ['violations'] });
     return result.violations.map((v) => ({
       id: v.id,
