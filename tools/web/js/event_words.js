@@ -54,17 +54,19 @@ const valueText = (value) =>
   typeof value === 'string' ? messageWords(value) : value === null ? 'none' : JSON.stringify(value);
 
 // An argument's name and its value in words.
-function argumentWords(spec, value, i) {
-  if (spec === undefined) return [`argument ${i + 1}`, valueText(value)];
-  if (typeof spec === 'string') return [spec, valueText(value)];
-  const [name, words] = spec;
+function argumentWords(naming, value, i) {
+  if (naming === undefined) return [`argument ${i + 1}`, valueText(value)];
+  if (typeof naming === 'string') return [naming, valueText(value)];
+  const [name, words] = naming;
   const said = typeof words === 'function' ? words(value) : words[String(value)];
   return [name, said ?? valueText(value)];
 }
 
 // [description, [[name, value text], ...]] for an event.
 export function eventInWords(event, args) {
-  const [description, specs] = EVENT_WORDS[event] || [event, []];
-  const named = (args || []).map((value, i) => (specs[i] === null ? null : argumentWords(specs[i], value, i)));
+  const [description, argumentNames] = EVENT_WORDS[event] || [event, []];
+  const named = (args || []).map((value, i) =>
+    argumentNames[i] === null ? null : argumentWords(argumentNames[i], value, i),
+  );
   return [description, named.filter((pair) => pair !== null)];
 }
