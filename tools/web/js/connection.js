@@ -1,7 +1,7 @@
 // The page-wide connection state: connected, reconnecting, or refused and
 // why.  A lost connection is retried with growing pauses; once back, the
 // page's session is restored by `onBack`.
-import { el } from './ui.js';
+import { el } from './dom.js';
 
 const RETRY_MS = [500, 1000, 2000, 4000, 8000];
 
@@ -31,6 +31,9 @@ export class ConnectionMonitor {
     this.onBack = onBack;
     this.attempt = 0;
     this.timer = null;
+    // Whether a connection has ever been made: a loss before the first is
+    // no loss, and a later connection is a return.
+    this.wasConnected = false;
     this.text = el('span', { class: 'connection-text' });
     this.retry = el(
       'button',
