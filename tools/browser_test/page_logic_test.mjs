@@ -1,13 +1,14 @@
 // The demo page's logic that needs no browser: typed date-times, event
-// arguments in words, shape names, and the display settings sent again
-// after the service came back.
+// arguments in words, shape names, paths in the data folder, and the
+// display settings sent again after the service came back.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { deviceTime, spanProblem } from '../web/js/date_time.js';
 import { eventInWords } from '../web/js/event_words.js';
 import { shapeName } from '../web/js/geometry.js';
-import { activeSettings, display, displayPresence, setDisplay } from '../web/js/display_settings.js';
+import { DisplaySettings, SESSION_ONLY } from '../web/js/display_settings.js';
+import { pathRefusal } from '../web/js/data_path.js';
 
 test('a typed date-time is read as the device writes it, or refused', () => {
   const cases = [
@@ -85,14 +86,42 @@ test('shapes are named as a user knows them', () => {
   for (const [shape, name] of cases) assert.equal(shapeName(shape), name, JSON.stringify(shape));
 });
 
+const OUTSIDE = 'the path must stay inside the data folder';
+
+test('a path that leaves the data folder is refused before it is sent', () => {
+  const cases = [
+    ['notes.txt', {}, null],
+    ['pictures/', {}, null],
+    ['config/exported.json', {}, null],
+    ['..notes', {}, null],
+    ['a..b/c', {}, null],
+    ['', {}, null],
+    ['..', {}, OUTSIDE],
+    ['../notes.txt', {}, OUTSIDE],
+    ['pictures/../../etc', {}, OUTSIDE],
+    ['pictures\\..\\x', {}, OUTSIDE],
+    ['pictures/..', {}, OUTSIDE],
+    ['/etc/passwd', {}, OUTSIDE],
+    ['\\server\\share', {}, OUTSIDE],
+    ['C:notes.txt', {}, OUTSIDE],
+    ['c:\\notes.txt', {}, OUTSIDE],
+    ['../x.dav', { noun: 'file name' }, 'the file name must stay inside the data folder'],
+    ['', { required: true }, 'type a file name'],
+    ['   ', { required: true }, 'type a file name'],
+    ['/x.dav', { required: true }, OUTSIDE],
+  ];
+  for (const [path, options, expected] of cases)
+    assert.equal(pathRefusal(path, options), expected, `${JSON.stringify(path)} ${JSON.stringify(options)}`);
+});
+
 test('after the service came back the chosen display settings are sent again and the session ones are dropped', async () => {
   const calls = [];
   const client = { call: async (method, params) => (calls.push([method, params]), method !== 'SetFeShowMode') };
-  const presence = displayPresence(client);
-  assert.equal(await presence.serviceBack(), '', 'nothing chosen, nothing sent');
+  const display = new DisplaySettings();
+  assert.equal(await display.sendAgain(client), '', 'nothing chosen, nothing sent');
   assert.deepEqual(calls, []);
 
-  setDisplay({
+  display.set({
     ratio: 2,
     fisheye: 'VRPano',
     fisheyeChosen: true,
@@ -100,9 +129,9 @@ test('after the service came back the chosen display settings are sent again and
     talk: true,
     recordingView: 1,
   });
-  presence.serviceLost();
-  assert.deepEqual(activeSettings(), ['16:9', 'fisheye VRPano', 'colour b64 c64 s64 h70']);
-  const said = await presence.serviceBack();
+  display.set(SESSION_ONLY);
+  assert.deepEqual(display.words(), ['16:9', 'fisheye VRPano', 'colour b64 c64 s64 h70']);
+  const said = await display.sendAgain(client);
   assert.deepEqual(
     calls.map(([method]) => method),
     ['SetShowMode', 'SetFeShowMode', 'SetColor'],

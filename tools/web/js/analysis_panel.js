@@ -1,9 +1,14 @@
 // Analysis: enable the module, pick a drawing tool (line, rectangle,
-// polygon, clip region), create what was drawn through the creation
-// method, and select, show, colour, delete and read back a shape.
-import { actionRow, el, labelled, panel, runCall, show, statusLine, textInput } from './ui.js';
+// polygon, clip region) for the views, create what was drawn through the
+// creation method, and select, show, colour, delete and read back a shape.
+// The panel owns the drawing tool the view hosts: what is drawn with it
+// and the shapes clicked on the view come back here.
+import { el, labelled, pageButton, panel, pressOne, show, statusLine, textInput } from './dom.js';
+import { runCall } from './call_runner.js';
+import { actionRow } from './call_controls.js';
 import { FRAME } from './modes.js';
 import { shapeTools } from './shape_tools.js';
+import { ShapeDrawing } from './shape_drawing.js';
 import { AWAY } from './service_presence.js';
 import { shapeName } from './geometry.js';
 
@@ -32,22 +37,19 @@ const SHAPE_CALLS = [
 const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
 
 // The drawing tools; the one in use is pressed.
-function toolRow(onTool) {
+function toolRow(drawing) {
   const buttons = TOOLS.map(([tool, label]) =>
     el(
       'button',
       {
         type: 'button',
-        class: tool === null ? 'tool active' : 'tool',
+        class: 'tool',
         'data-tool': tool ?? 'none',
         'aria-pressed': String(tool === null),
         'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
         onclick: (event) => {
-          for (const b of buttons) {
-            b.classList.toggle('active', b === event.currentTarget);
-            b.setAttribute('aria-pressed', String(b === event.currentTarget));
-          }
-          onTool(tool);
+          pressOne(buttons, event.currentTarget);
+          drawing.setTool(tool);
         },
       },
       label,
@@ -57,11 +59,15 @@ function toolRow(onTool) {
 }
 
 export class AnalysisPanel {
-  // `onTool(tool)` when the drawing tool changes; `currentView()` reads the
-  // view the figure is drawn on.
-  constructor(client, { onTool, currentView }) {
+  // `store` is the page's store (page_store.js): the figures are drawn on
+  // its current view.
+  constructor(client, { store }) {
     this.client = client;
-    this.currentView = currentView;
+    this.store = store;
+    this.drawing = new ShapeDrawing({
+      onShape: (number) => this.pickShape(number),
+      onDrawn: (tool, points) => this.drawn(tool, points),
+    });
     this.eventName = textInput('eventName', 'CrossRegionDetection');
     this.drawStatus = statusLine('CreateMainVideoAnalyseShape');
     this.clipStatus = statusLine('RegionClip');
@@ -78,20 +84,19 @@ export class AnalysisPanel {
     this.config = el('pre', { class: 'config', 'data-config': '' });
     this.enabled = el('span', { class: 'badge' }, 'module off');
     this.enableStatus = statusLine('EnableVideoAnalyseModule');
-    const button = (action, label, onclick) => el('button', { type: 'button', 'data-action': action, onclick }, label);
 
     this.element = panel(
       'Analysis',
       el(
         'div',
         { class: 'row' },
-        button('analysis-on', 'Enable module', () => this.enable(true)),
-        button('analysis-off', 'Disable module', () => this.enable(false)),
+        pageButton('analysis-on', 'Enable module', () => this.enable(true)),
+        pageButton('analysis-off', 'Disable module', () => this.enable(false)),
         this.enabled,
       ),
       this.enableStatus,
       labelled('Event name', this.eventName),
-      toolRow(onTool),
+      toolRow(this.drawing),
       el('div', { class: 'row' }, this.drawStatus),
       el('div', { class: 'row' }, this.clipStatus),
       labelled('Shapes', this.shapeList),
@@ -121,13 +126,17 @@ export class AnalysisPanel {
       el(
         'div',
         { class: 'row' },
-        button('clear-clip', 'Clear clip region', () => this.clearClip()),
+        pageButton('clear-clip', 'Clear clip region', () => this.clearClip()),
       ),
       el(
         'details',
         { class: 'more' },
         el('summary', {}, 'More shape tools'),
-        ...shapeTools(client, { selectedShape: () => this.selectedShape(), currentView, paint: (n) => this.paint(n) }),
+        ...shapeTools(client, {
+          selectedShape: () => this.selectedShape(),
+          currentView: () => this.currentView(),
+          paint: (n) => this.paint(n),
+        }),
       ),
     );
   }
@@ -156,6 +165,10 @@ export class AnalysisPanel {
     return runCall(this.client, this.enableStatus, 'EnableVideoAnalyseModule', { flag }, (ok) =>
       ok ? [true, flag ? 'analysis module enabled' : 'analysis module disabled'] : [false, 'the device refused it'],
     );
+  }
+
+  currentView() {
+    return this.store.viewOrFresh().currentView;
   }
 
   selectedShape() {

@@ -1,6 +1,7 @@
 // The call console: every published method with its parameter template,
 // editable parameters, and the reply as it came.
-import { el, pageButton, panel, runCall, show, statusLine } from './ui.js';
+import { el, pageButton, panel, show, statusLine } from './dom.js';
+import { runCall } from './call_runner.js';
 
 // What the service itself answers besides the plug-in's methods.
 const SERVICE_METHODS = [

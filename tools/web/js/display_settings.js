@@ -9,20 +9,8 @@ import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES } from './modes.js';
 
 const DEFAULT_COLOUR = 64;
 
-export const display = {
-  ratio: 0,
-  multiScreen: 'Original',
-  fisheye: 'Original',
-  fisheyeChosen: false,
-  colour: { brightness: DEFAULT_COLOUR, contrast: DEFAULT_COLOUR, saturation: DEFAULT_COLOUR, hue: DEFAULT_COLOUR },
-  enlarge: false,
-  recordingView: null,
-  talk: false,
-  channels: {},
-};
-
-// What lasts only as long as the session.
-const SESSION_ONLY = { enlarge: false, recordingView: null, talk: false, channels: {} };
+// What lasts only as long as the session: the settings once it ended.
+export const SESSION_ONLY = { enlarge: false, recordingView: null, talk: false, channels: {} };
 
 // Each setting in words while it differs from a fresh page, and for those
 // the person chose, the call that sets it again.
@@ -48,40 +36,44 @@ const SETTINGS = [
   { words: (d) => (d.talk ? 'talking' : null) },
 ];
 
-const listeners = [];
-
-export function onDisplayChange(listener) {
-  listeners.push(listener);
-}
-
-export function setDisplay(patch) {
-  Object.assign(display, patch);
-  for (const listener of listeners) listener(display);
-}
-
-// The active settings in words, for the indicator line under the views.
-export function activeSettings() {
-  return SETTINGS.map(({ words }) => words(display)).filter((text) => text !== null);
-}
-
-// Sends the chosen settings again; gives back a sentence for the event
-// log, or nothing when none was chosen.
-async function sendAgain(client) {
-  const said = [];
-  for (const { words, call } of SETTINGS) {
-    const text = words(display);
-    if (text === null || !call) continue;
-    const [method, params] = call(display);
-    const ok = await client.call(method, params).catch(() => false);
-    said.push(ok ? text : `${text} (refused)`);
+export class DisplaySettings {
+  constructor() {
+    this.ratio = 0;
+    this.multiScreen = 'Original';
+    this.fisheye = 'Original';
+    this.fisheyeChosen = false;
+    this.colour = {
+      brightness: DEFAULT_COLOUR,
+      contrast: DEFAULT_COLOUR,
+      saturation: DEFAULT_COLOUR,
+      hue: DEFAULT_COLOUR,
+    };
+    this.enlarge = false;
+    this.recordingView = null;
+    this.talk = false;
+    this.channels = {};
   }
-  return said.length ? `display settings sent again: ${said.join(', ')}` : '';
-}
 
-// The display settings' part in the service's loss and return.
-export function displayPresence(client) {
-  return {
-    serviceLost: () => setDisplay(SESSION_ONLY),
-    serviceBack: () => sendAgain(client),
-  };
+  set(patch) {
+    Object.assign(this, patch);
+  }
+
+  // The active settings in words, for the indicator line under the views.
+  words() {
+    return SETTINGS.map(({ words }) => words(this)).filter((text) => text !== null);
+  }
+
+  // Sends the chosen settings again; gives back a sentence for the event
+  // log, or nothing when none was chosen.
+  async sendAgain(client) {
+    const said = [];
+    for (const { words, call } of SETTINGS) {
+      const text = words(this);
+      if (text === null || !call) continue;
+      const [method, params] = call(this);
+      const ok = await client.call(method, params).catch(() => false);
+      said.push(ok ? text : `${text} (refused)`);
+    }
+    return said.length ? `display settings sent again: ${said.join(', ')}` : '';
+  }
 }

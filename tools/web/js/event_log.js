@@ -1,7 +1,7 @@
 // The event log: every page event, newest first, in words with its
 // arguments named, and the page's own notes (the service going away and
 // coming back) as entries of their own.
-import { el, pageButton, panel } from './ui.js';
+import { el, pageButton, panel } from './dom.js';
 import { eventInWords } from './event_words.js';
 
 const MAX_ENTRIES = 300;

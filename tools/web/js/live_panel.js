@@ -3,11 +3,14 @@
 // their tables), the colour sliders and the image overlay.  Each switch
 // shows whether it is on; what was set goes to the display settings, so
 // that the views draw it.  Each control is one row below, built from the
-// row builders of ui.js and of this file.
-import { actionRow, el, labelled, methodForm, panel, runCall, show, statusLine, textInput } from './ui.js';
+// controls of call_controls.js and the row builders of this file.
+//
+// The rows read the page's store (`live.store`) and change the display
+// settings through `live.changeDisplay(patch)`.
+import { deviceStateButton, el, labelled, panel, pressOne, show, statusLine, textInput } from './dom.js';
+import { runCall } from './call_runner.js';
+import { actionRow, methodForm } from './call_controls.js';
 import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES, SPLITS } from './modes.js';
-import { display, setDisplay } from './display_settings.js';
-import { deviceStateButton, pressOne } from './service_presence.js';
 
 const MAX_THUMBNAILS = 8;
 const COLOUR_KEYS = ['brightness', 'contrast', 'saturation', 'hue'];
@@ -55,7 +58,7 @@ function onOff(client, { label, method, key, name, check, refused, changed }) {
 
 // A list of modes: picking one sends its name's index; a refusal puts the
 // list back to the mode in force.
-function modeSelect(client, { label, method, modes, changed }) {
+function modeSelect(client, live, { label, method, modes, patch }) {
   const status = statusLine(method);
   let inForce = '0';
   const chooser = el(
@@ -70,7 +73,7 @@ function modeSelect(client, { label, method, modes, changed }) {
     );
     if (ok) {
       inForce = chooser.value;
-      changed(index);
+      live.changeDisplay(patch(index));
     } else {
       chooser.value = inForce;
     }
@@ -112,7 +115,7 @@ function splitRow(client) {
 }
 
 // The colour sliders: a change sends all four; a refusal puts them back.
-function colourSliders(client) {
+function colourSliders(client, live) {
   const status = statusLine('SetColor');
   const inputs = {};
   const send = async () => {
@@ -120,8 +123,8 @@ function colourSliders(client) {
     const ok = await runCall(client, status, 'SetColor', { regionIndex: 0, ...values }, (r) =>
       r ? [true, 'colour adjusted'] : [false, 'the device refused the colour'],
     );
-    if (ok) setDisplay({ colour: values });
-    else for (const k of COLOUR_KEYS) inputs[k].value = String(display.colour[k]);
+    if (ok) live.changeDisplay({ colour: values });
+    else for (const k of COLOUR_KEYS) inputs[k].value = String(live.store.display.colour[k]);
   };
   const sliders = COLOUR_KEYS.map((name) => {
     inputs[name] = el('input', { type: 'range', name, min: '0', max: '128', value: '64', onchange: send });
@@ -163,18 +166,18 @@ const PLAIN_SWITCHES = [
 
 // The display modes; what is set is kept in the display settings.
 const MODE_ROWS = [
-  { label: 'Display ratio', method: 'SetShowMode', modes: DISPLAY_RATIOS, changed: (i) => setDisplay({ ratio: i }) },
+  { label: 'Display ratio', method: 'SetShowMode', modes: DISPLAY_RATIOS, patch: (i) => ({ ratio: i }) },
   {
     label: 'Multi-screen',
     method: 'SetShowMultiScreenMode',
     modes: MULTI_SCREEN_MODES,
-    changed: (i) => setDisplay({ multiScreen: MULTI_SCREEN_MODES[i] }),
+    patch: (i) => ({ multiScreen: MULTI_SCREEN_MODES[i] }),
   },
   {
     label: 'Fisheye',
     method: 'SetFeShowMode',
     modes: FISHEYE_MODES,
-    changed: (i) => setDisplay({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }),
+    patch: (i) => ({ fisheye: FISHEYE_MODES[i], fisheyeChosen: true }),
   },
 ];
 
@@ -210,7 +213,7 @@ function videoRows(client, live) {
           ? [true, `live video playing on view ${live.state().currentView + 1}`]
           : [false, 'the device has no video for that channel'],
       after: (r, { channel }) =>
-        r && setDisplay({ channels: { ...display.channels, [live.state().currentView]: channel } }),
+        r && live.changeDisplay({ channels: { ...live.store.display.channels, [live.state().currentView]: channel } }),
     }),
     live.split,
     actionRow(client, {
@@ -232,7 +235,7 @@ function talkRows(client, live) {
     key: (on) => ({ flag: on ? 1 : 0 }),
     check: (on) => (on && !live.state().loggedIn ? 'log in first' : null),
     refused: (on) => (on ? 'the device refused to talk' : 'no talk to stop'),
-    changed: (on) => setDisplay({ talk: on }),
+    changed: (on) => live.changeDisplay({ talk: on }),
   });
   return [
     talk,
@@ -244,7 +247,7 @@ function talkRows(client, live) {
         ...TALK_FORMAT,
         after: (ok, { enable }) => {
           if (!ok) return;
-          setDisplay({ talk: enable });
+          live.changeDisplay({ talk: enable });
           talk.show(enable);
         },
       }),
@@ -277,9 +280,10 @@ function captureRows(client, live) {
       method: 'RecordVideo',
       name: 'record',
       key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
-      check: (on) => (on ? live.needVideo() : display.recordingView === null ? 'no recording is running' : null),
+      check: (on) =>
+        on ? live.needVideo() : live.store.display.recordingView === null ? 'no recording is running' : null,
       refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
-      changed: (on) => setDisplay({ recordingView: on ? live.state().currentView : null }),
+      changed: (on) => live.changeDisplay({ recordingView: on ? live.state().currentView : null }),
     }),
     live.thumbnails,
   ];
@@ -295,11 +299,11 @@ function displayRows(client, live) {
       name: 'enlarge',
       key: (on) => ({ enable: on }),
       check: (on) => (on ? live.needVideo() : null),
-      changed: (on) => setDisplay({ enlarge: on }),
+      changed: (on) => live.changeDisplay({ enlarge: on }),
     }),
     ...PLAIN_SWITCHES.map((row) => onOff(client, row)),
-    ...MODE_ROWS.map((row) => modeSelect(client, row)),
-    colourSliders(client),
+    ...MODE_ROWS.map((row) => modeSelect(client, live, row)),
+    colourSliders(client, live),
     labelled('Overlay image', imagePath),
     onOff(client, {
       label: 'Image overlay',
@@ -311,10 +315,10 @@ function displayRows(client, live) {
 }
 
 export class LivePanel {
-  // `viewState()` reads the last view state pushed by the service.
-  constructor(client, { viewState }) {
-    this.client = client;
-    this.viewState = viewState;
+  // `store` is the page's store (page_store.js); `changeDisplay(patch)`
+  // changes its display settings and redraws what shows them.
+  constructor(client, { store, changeDisplay }) {
+    Object.assign(this, { store, changeDisplay });
     this.thumbnails = el('div', {
       class: 'thumbnails',
       'data-thumbnails': '',
@@ -322,7 +326,6 @@ export class LivePanel {
       'aria-label': 'Snapshots',
     });
     this.split = splitRow(client);
-    this.leaveStatus = statusLine('SetFullScreenMode');
     const [talk, talkFormat] = talkRows(client, this);
     this.element = panel(
       'Live',
@@ -334,8 +337,9 @@ export class LivePanel {
     );
   }
 
+  // The view state, or a fresh page's while there is none.
   state() {
-    return this.viewState() || { loggedIn: false, players: {}, currentView: 0, split: 1 };
+    return this.store.viewOrFresh();
   }
 
   // Why a call that needs live video on the current view cannot go, or nothing.
@@ -361,11 +365,8 @@ export class LivePanel {
   update(state) {
     this.split.show(state.split);
     // Players that went away stop their recording indicator.
-    if (display.recordingView !== null && !(state.players || {})[String(display.recordingView)])
-      setDisplay({ recordingView: null });
-  }
-
-  leaveFullscreen() {
-    return runCall(this.client, this.leaveStatus, 'SetFullScreenMode', { fullscreen: 0 });
+    const { recordingView } = this.store.display;
+    if (recordingView !== null && !(state.players || {})[String(recordingView)])
+      this.changeDisplay({ recordingView: null });
   }
 }

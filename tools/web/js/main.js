@@ -1,7 +1,11 @@
-// Wires the page: one protocol client and its connection state, the panels
-// around the view area, the event log and the call console.
+// Wires the page: one protocol client and its connection state, the page's
+// store, the panels around the view area, the event log and the call
+// console.  Each part is made after those it calls, and gets its callbacks
+// when it is made.
 import { ProtocolClient } from './protocol.js';
 import { ConnectionMonitor } from './connection.js';
+import { PageStore } from './page_store.js';
+import { SESSION_ONLY } from './display_settings.js';
 import { ViewRenderer } from './view.js';
 import { SessionPanel } from './session_panel.js';
 import { LivePanel } from './live_panel.js';
@@ -11,73 +15,83 @@ import { PlaybackPanel } from './playback_panel.js';
 import { AnalysisPanel } from './analysis_panel.js';
 import { EventLog } from './event_log.js';
 import { CallConsole } from './call_console.js';
-import { activeSettings, displayPresence, onDisplayChange } from './display_settings.js';
 import { AWAY, ServicePresence } from './service_presence.js';
-import { el, runCall, statusLine } from './ui.js';
+import { el, statusLine } from './dom.js';
+import { runCall } from './call_runner.js';
 
 const client = new ProtocolClient(`ws://${location.host}/plugin`);
+const store = new PageStore();
 const events = new EventLog();
 const callConsole = new CallConsole(client);
-let state = null;
-const live = new LivePanel(client, { viewState: () => state });
-const playback = new PlaybackPanel(client);
 const session = new SessionPanel(client, { onOpened: (methods) => callConsole.setMethods(methods) });
-const monitor = new ConnectionMonitor(client, { onBack: () => presence.back() });
+const playback = new PlaybackPanel(client);
 
+// The calls the views make, with their outcome under the views.
 const viewStatus = statusLine('host.selectView');
-const settingsLine = el('p', { class: 'settings-line', 'data-active-settings': '', 'aria-live': 'polite' });
+const leaveStatus = statusLine('SetFullScreenMode');
+const selectView = (index) =>
+  runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]);
+const leaveFullscreen = () => runCall(client, leaveStatus, 'SetFullScreenMode', { fullscreen: 0 });
+
+// The analysis panel picks the tool the view draws with, and gets what is
+// drawn.
+const analysis = new AnalysisPanel(client, { store });
 const view = new ViewRenderer(document.querySelector('#view-area'), {
-  onSelect: (index) =>
-    runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]),
-  onLeaveFullscreen: () => live.leaveFullscreen(),
-  onShape: (number) => analysis.pickShape(number),
+  store,
+  drawing: analysis.drawing,
+  onSelect: selectView,
+  onLeaveFullscreen: leaveFullscreen,
 });
-const analysis = new AnalysisPanel(client, {
-  onTool: (tool) => view.setTool(tool),
-  currentView: () => (state ? state.currentView : 0),
-});
-const summary = document.querySelector('#view-summary');
+
+// A change of the display settings shows in the line under the views and
+// in the views' pictures.
+const settingsLine = el('p', { class: 'settings-line', 'data-active-settings': '', 'aria-live': 'polite' });
+const showSettings = () => {
+  const words = store.display.words();
+  settingsLine.textContent = words.length ? `In force: ${words.join(' · ')}` : 'In force: the default display';
+};
+const changeDisplay = (patch) => {
+  store.display.set(patch);
+  showSettings();
+  view.render();
+};
+const live = new LivePanel(client, { store, changeDisplay });
+
 // What the page shows of the device, while the service is away and after.
+// The view state goes first: the parts after it draw from the emptied store.
+const summary = document.querySelector('#view-summary');
 const presence = new ServicePresence(client, {
   root: document.body,
   log: events,
   parts: [
-    view,
-    analysis,
-    playback,
     {
       serviceLost: () => {
         summary.textContent = `split and current view ${AWAY}`;
       },
       serviceBack: () => {
-        state = null;
+        store.viewState = null;
         summary.textContent = 'no session yet';
       },
     },
+    view,
+    analysis,
+    playback,
     session,
-    displayPresence(client),
+    {
+      serviceLost: () => changeDisplay(SESSION_ONLY),
+      serviceBack: () => store.display.sendAgain(client),
+    },
   ],
 });
-// The view and the analysis panel talk both ways: the panel picks the tool
-// the view draws with, and gets what is drawn.
-view.onDrawn = (tool, points) => analysis.drawn(tool, points);
-
-const showSettings = () => {
-  const words = activeSettings();
-  settingsLine.textContent = words.length ? `In force: ${words.join(' · ')}` : 'In force: the default display';
-};
-onDisplayChange(() => {
-  showSettings();
-  view.render();
-});
+const monitor = new ConnectionMonitor(client, { onBack: () => presence.back() });
 
 client.on('event', (event) => {
   events.add(event);
   playback.onEvent(event);
 });
 client.on('viewState', (next) => {
-  state = next;
-  view.update(next);
+  store.viewState = next;
+  view.render();
   session.update(next);
   live.update(next);
   analysis.update(next);
@@ -91,13 +105,11 @@ const liveTools = el(
   'details',
   { class: 'panel more' },
   el('summary', {}, 'More live tools'),
-  liveToolsPanel(client, {
-    currentPlayer: () => (state && state.players ? state.players[String(state.currentView)] || 0 : 0),
-  }),
+  liveToolsPanel(client, { store }),
 );
 document.querySelector('#controls').append(session.element, live.element, liveTools);
 document.querySelector('#side').append(playback.element, analysis.element, events.element, filesPanel(client));
-document.querySelector('#view-panel').append(settingsLine, el('div', { class: 'row' }, viewStatus, live.leaveStatus));
+document.querySelector('#view-panel').append(settingsLine, el('div', { class: 'row' }, viewStatus, leaveStatus));
 document.querySelector('#console').append(callConsole.element);
 showSettings();
 monitor.start();

@@ -2,7 +2,10 @@
 // polling the progress method, stopping a running download, single frame
 // back and volume.  Times are typed, each in one field, and checked before
 // anything is sent.  Each control is one row of the panel.
-import { actionRow, el, labelled, methodForm, panel, runCall, show, statusLine } from './ui.js';
+import { el, labelled, panel, show, statusLine } from './dom.js';
+import { runCall } from './call_runner.js';
+import { actionRow, methodForm } from './call_controls.js';
+import { pathRefusal } from './data_path.js';
 import { AWAY } from './service_presence.js';
 import { deviceTime, spanProblem, today } from './date_time.js';
 
@@ -16,12 +19,7 @@ const REFUSED = {
 };
 const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r] || `no download (${r})`]);
 
-const badName = (name) =>
-  name.trim() === ''
-    ? 'type a file name'
-    : /(^|[\\/])\.\.([\\/]|$)/.test(name) || /^([\\/]|[a-z]:)/i.test(name)
-      ? 'the file name must stay inside the data folder'
-      : null;
+const saveNameRefusal = (name) => pathRefusal(name, { noun: 'file name', required: true });
 
 // Why a download by record file cannot be sent, or nothing.
 function recordFileProblem({ fileInfo, saveName }) {
@@ -30,7 +28,7 @@ function recordFileProblem({ fileInfo, saveName }) {
   } catch {
     return 'the record file is a JSON description, e.g. {"file": "..."}';
   }
-  return badName(saveName);
+  return saveNameRefusal(saveName);
 }
 
 // The volume slider: a change sends it.
@@ -72,7 +70,8 @@ function downloadRows(client, playback) {
         { key: 'endTime', label: 'End', kind: 'datetime', value: `${today()} 08:05:00` },
         { key: 'savedFileName', label: 'Save as', value: 'by-time.dav' },
       ],
-      check: ({ beginTime, endTime, savedFileName }) => spanProblem(beginTime, endTime) || badName(savedFileName),
+      check: ({ beginTime, endTime, savedFileName }) =>
+        spanProblem(beginTime, endTime) || saveNameRefusal(savedFileName),
       params: (v) => ({
         nRecordFileType: 0,
         beginTime: deviceTime(v.beginTime),

@@ -1,23 +1,7 @@
 // What the page shows of the device while the service is away and once it
-// is back, and the buttons whose pressed state mirrors the device's state
-// (a split in force, a switch that is on), made one way so that the page
-// finds them all.
-import { el, show } from './ui.js';
-
-// A button marked as mirroring device state; `pressed` is its state on a
-// fresh page, kept in data-device-state.
-export function deviceStateButton({ pressed, ...attributes }, label) {
-  return el(
-    'button',
-    { type: 'button', ...attributes, 'aria-pressed': String(pressed), 'data-device-state': String(pressed) },
-    label,
-  );
-}
-
-// Presses `chosen` among `buttons` and releases the others.
-export function pressOne(buttons, chosen) {
-  for (const button of buttons) button.setAttribute('aria-pressed', String(button === chosen));
-}
+// is back.  The buttons that mirror device state are found by their mark
+// (deviceStateButton in dom.js).
+import { show } from './dom.js';
 
 // What a text that states device state reads while the service is away;
 // a status beside a control says just "unknown", the header says why.

@@ -2,7 +2,8 @@
 // out.  Opening the session connects to the service first when needed;
 // after the service comes back, the session is opened again and the device
 // logged in again with what the person typed.
-import { el, labelled, numberInput, panel, runCall, show, statusLine, textInput } from './ui.js';
+import { el, labelled, numberInput, panel, show, statusLine, textInput } from './dom.js';
+import { runCall } from './call_runner.js';
 import { AWAY } from './service_presence.js';
 
 const LOGIN_RESULTS = {

@@ -9,12 +9,12 @@
 //     double click finishes it with three points or more.
 //   - Esc (`cancel()`) or a change of tool drops the draft.
 //   - With no tool, a mouse down on a drawn shape picks that shape.
-//   - A mouse down on a view that is not current makes it current instead.
-// It reports through its callbacks: `onSelect(view)`, `onShape(number)`,
-// `onDrawn(tool, points)` once a figure is finished, and `onDraft()` each
-// time the draft changed, so that the owner draws `draftNode()`.  The owner
-// attaches every view's window with `attach()` after each render.
+// It reports through its callbacks: `onShape(number)`, and
+// `onDrawn(tool, points)` once a figure is finished.  The view attaches
+// the current view's window with `attach()` after each render, and shows
+// `hint`, which says how to use the tool in use.
 import { FRAME } from './modes.js';
+import { el } from './dom.js';
 import { figureNode } from './svg_nodes.js';
 
 // Mouse position in frame pixels.
@@ -27,15 +27,27 @@ function framePoint(drawing, event) {
 
 const samePoint = (a, b) => a[0] === b[0] && a[1] === b[1];
 
+const HINTS = {
+  line: 'Drag on the current view to draw a line.',
+  rect: 'Drag on the current view to draw a rectangle.',
+  polygon: 'Click points on the current view; double-click to finish, Esc to cancel.',
+  clip: 'Drag on the current view to mark the clip region.',
+};
+const NO_TOOL_HINT = 'Click a window to make it the current view.';
+
 export class ShapeDrawing {
-  constructor({ onSelect, onShape, onDrawn, onDraft }) {
-    Object.assign(this, { onSelect, onShape, onDrawn, onDraft });
+  constructor({ onShape, onDrawn }) {
+    Object.assign(this, { onShape, onDrawn });
     this.tool = null;
     this.draft = null;
+    // The current view's figures, where the draft is drawn.
+    this.layer = null;
+    this.hint = el('p', { class: 'hint', 'data-hint': '' }, NO_TOOL_HINT);
   }
 
   setTool(tool) {
     this.tool = tool;
+    this.hint.textContent = tool ? HINTS[tool] : NO_TOOL_HINT;
     this.cancel();
   }
 
@@ -43,26 +55,35 @@ export class ShapeDrawing {
   cancel() {
     const had = this.draft !== null;
     this.draft = null;
-    this.onDraft();
+    this.drawDraft();
     return had;
   }
 
-  // The draft as an SVG node, or null while there is none to draw.
-  draftNode() {
-    if (!this.draft || this.draft.points.length < 2) return null;
-    const { tool, points } = this.draft;
-    const kind = tool === 'polygon' ? (points.length > 2 ? 'polyline' : 'line') : tool === 'line' ? 'line' : 'rect';
-    return figureNode({ kind, points }, { class: `draft${tool === 'clip' ? ' clip' : ''}` });
+  // No window is drawn: the draft is drawn nowhere.
+  detach() {
+    this.layer = null;
   }
 
-  // Wires the window `node` of `view`, whose figures are drawn in `drawing`.
-  attach(node, drawing, view, current) {
-    node.addEventListener('mousedown', (event) => this.press(event, drawing, view, current));
-    if (!current) return;
+  // Redraws only the draft, keeping the window and its listeners.
+  drawDraft() {
+    if (!this.layer) return;
+    for (const old of this.layer.querySelectorAll('.draft')) old.remove();
+    if (!this.draft || this.draft.points.length < 2) return;
+    const { tool, points } = this.draft;
+    const kind = tool === 'polygon' ? (points.length > 2 ? 'polyline' : 'line') : tool === 'line' ? 'line' : 'rect';
+    this.layer.append(figureNode({ kind, points }, { class: `draft${tool === 'clip' ? ' clip' : ''}` }));
+  }
+
+  // Wires the current view's window `node`, whose figures are drawn in
+  // `drawing`.
+  attach(node, drawing) {
+    this.layer = drawing;
+    this.drawDraft();
+    node.addEventListener('mousedown', (event) => this.press(event, drawing));
     node.addEventListener('mousemove', (event) => {
       if (!this.draft) return;
       this.draft.points[this.draft.points.length - 1] = framePoint(drawing, event);
-      this.onDraft();
+      this.drawDraft();
     });
     node.addEventListener('mouseup', (event) => {
       if (!this.draft || !this.draft.dragging) return;
@@ -78,8 +99,7 @@ export class ShapeDrawing {
     });
   }
 
-  press(event, drawing, view, current) {
-    if (!current) return this.onSelect(view);
+  press(event, drawing) {
     if (!this.tool) {
       const shape = event.target.closest && event.target.closest('[data-shape]');
       if (shape) this.onShape(Number(shape.dataset.shape));
@@ -90,13 +110,13 @@ export class ShapeDrawing {
     if (this.tool !== 'polygon') this.draft = { tool: this.tool, points: [point, point], dragging: true };
     else if (!this.draft) this.draft = { tool: 'polygon', points: [point, point] };
     else this.draft.points.push(point);
-    return this.onDraft();
+    return this.drawDraft();
   }
 
   // Ends the draft; `points` null drops it.
   finish(tool, points) {
     this.draft = null;
-    this.onDraft();
+    this.drawDraft();
     if (points) this.onDrawn(tool, points);
   }
 }

@@ -1,67 +1,40 @@
-// The view area, drawn from the pushed view state: the windows of the
-// split, the current view, each window's player, full screen, the analysis
-// shapes, the clip region and the image overlay.  Mouse drawing on the
-// current view is the ShapeDrawing's; this draws its draft.
-import { el } from './ui.js';
+// The view area, drawn from the view state in the page's store: the
+// windows of the split, the current view, each window's player, full
+// screen, the analysis shapes, the clip region and the image overlay, each
+// playing view's test picture with the display settings applied.  Mouse
+// drawing on the current view is the ShapeDrawing's (the analysis panel
+// picks its tool); this gives it the current view's window.
+import { el, pageButton } from './dom.js';
 import { FRAME } from './modes.js';
 import { clipRectangle, figuresOf, rgb, shapeName } from './geometry.js';
-import { display } from './display_settings.js';
 import { clockText, drawTestPicture } from './test_picture.js';
-import { ShapeDrawing } from './shape_drawing.js';
 import { figureNode, svg } from './svg_nodes.js';
 
 export class ViewRenderer {
-  // `onSelect(view)` when a window is clicked; `onDrawn(tool, points)` when
-  // a figure is finished on the current view.
-  // `onShape(number)` when a shape is clicked with no drawing tool.
-  constructor(root, { onSelect, onDrawn, onLeaveFullscreen, onShape }) {
-    this.root = root;
-    this.onSelect = onSelect;
-    this.onShape = onShape;
-    this.onDrawn = onDrawn;
-    this.onLeaveFullscreen = onLeaveFullscreen;
-    this.state = null;
+  // `store` is the page's store (page_store.js); `drawing` the ShapeDrawing
+  // on the current view; `onSelect(view)` when a window that is not current
+  // is clicked or one is picked with the keyboard; `onLeaveFullscreen()`
+  // when the person asks to leave full screen.
+  constructor(root, { store, drawing, onSelect, onLeaveFullscreen }) {
+    Object.assign(this, { root, store, drawing, onSelect, onLeaveFullscreen });
     this.away = false;
     // The control that had the focus before full screen, given it back after.
     this.opener = null;
-    this.draftLayer = null;
-    this.drawingTool = new ShapeDrawing({
-      onSelect: (view) => this.onSelect(view),
-      onShape: (number) => this.onShape(number),
-      onDrawn: (tool, points) => this.onDrawn(tool, points),
-      onDraft: () => this.renderDraft(),
-    });
-    this.hint = el('p', { class: 'hint', 'data-hint': '' });
     this.grid = el('div', { class: 'grid', 'data-view-grid': '' });
     this.banner = el(
       'div',
       { class: 'fullscreen-banner' },
       'Full screen',
-      el(
-        'button',
-        { type: 'button', 'data-action': 'leave-fullscreen', onclick: () => this.onLeaveFullscreen() },
-        'Leave full screen',
-      ),
+      pageButton('leave-fullscreen', 'Leave full screen', () => this.onLeaveFullscreen()),
     );
-    root.append(this.banner, this.grid, this.hint);
+    root.append(this.banner, this.grid, drawing.hint);
     document.addEventListener('keydown', (event) => {
       if (event.key !== 'Escape') return;
-      if (this.drawingTool.cancel()) return;
-      if (this.state && this.state.fullscreen) this.onLeaveFullscreen();
+      if (this.drawing.cancel()) return;
+      if (this.store.viewState && this.store.viewState.fullscreen) this.onLeaveFullscreen();
     });
     // The pictures' clocks run.
     setInterval(() => this.drawPictures(), 1000);
-    this.render();
-  }
-
-  // null, 'line', 'rect', 'polygon' or 'clip'.
-  setTool(tool) {
-    this.drawingTool.setTool(tool);
-    this.hint.textContent = this.hintText();
-  }
-
-  update(state) {
-    this.state = state;
     this.render();
   }
 
@@ -70,26 +43,25 @@ export class ViewRenderer {
     this.render();
   }
 
-  // The old state is gone with the session; the new one arrives whole.
+  // The old state is gone with the session (the store dropped it); the new
+  // one arrives whole.
   serviceBack() {
     this.away = false;
-    this.state = null;
     this.render();
   }
 
   render() {
-    const state = this.state;
+    const state = this.store.viewState;
     const fullscreen = Boolean(state && state.fullscreen);
     const entering = fullscreen && !this.root.classList.contains('fullscreen');
     const leaving = !fullscreen && this.root.classList.contains('fullscreen');
     this.root.classList.toggle('fullscreen', fullscreen);
     if (entering) this.opener = document.activeElement;
-    this.hint.textContent = this.hintText();
     // A view that had the focus keeps it across the redraw; focus elsewhere
     // on the page is left where it is.
     const focused = this.grid.contains(document.activeElement) ? document.activeElement.dataset.view : undefined;
     this.grid.replaceChildren();
-    this.draftLayer = null;
+    this.drawing.detach();
     if (!state) {
       this.grid.style.gridTemplateColumns = '1fr';
       this.grid.append(
@@ -128,29 +100,20 @@ export class ViewRenderer {
 
   drawPictures() {
     const time = clockText();
+    const { display, viewState } = this.store;
     for (const canvas of this.grid.querySelectorAll('canvas[data-picture]')) {
       const view = Number(canvas.dataset.picture);
       drawTestPicture(
         canvas,
         { channel: display.channels[view] ?? '?', view: view + 1, time },
-        { ...display, enlarge: display.enlarge && view === this.state.currentView },
+        { ...display, enlarge: display.enlarge && view === viewState.currentView },
       );
     }
   }
 
-  hintText() {
-    const tips = {
-      line: 'Drag on the current view to draw a line.',
-      rect: 'Drag on the current view to draw a rectangle.',
-      polygon: 'Click points on the current view; double-click to finish, Esc to cancel.',
-      clip: 'Drag on the current view to mark the clip region.',
-    };
-    const { tool } = this.drawingTool;
-    return tool ? tips[tool] : 'Click a window to make it the current view.';
-  }
-
   windowNode(view) {
-    const state = this.state;
+    const state = this.store.viewState;
+    const { display } = this.store;
     // While the service is away, what plays on a view is not known.
     const player = state.players && !this.away ? state.players[String(view)] : undefined;
     const current = view === state.currentView;
@@ -195,16 +158,13 @@ export class ViewRenderer {
     this.drawAnalysis(drawing, view);
     this.drawClip(drawing, view);
     node.append(drawing);
-    if (current) {
-      this.draftLayer = drawing;
-      this.renderDraft();
-    }
-    this.drawingTool.attach(node, drawing, view, current);
+    if (current) this.drawing.attach(node, drawing);
+    else node.addEventListener('mousedown', () => this.onSelect(view));
     return node;
   }
 
   drawOverlay(drawing, view) {
-    const overlay = this.state.overlay || {};
+    const overlay = this.store.viewState.overlay || {};
     if (!overlay.visible || (overlay.view ?? 0) !== view || !Array.isArray(overlay.rect)) return;
     const [x, y, width, height] = overlay.rect;
     const group = svg('g', { class: 'overlay', 'data-overlay': '' });
@@ -216,7 +176,7 @@ export class ViewRenderer {
   }
 
   drawAnalysis(drawing, view) {
-    const shapes = (this.state.analysis && this.state.analysis.shapes) || {};
+    const shapes = (this.store.viewState.analysis && this.store.viewState.analysis.shapes) || {};
     for (const [number, shape] of Object.entries(shapes)) {
       if (shape.view !== view || !shape.shown) continue;
       const colour = rgb(shape.color);
@@ -240,16 +200,8 @@ export class ViewRenderer {
   }
 
   drawClip(drawing, view) {
-    const rect = clipRectangle(this.state.clipRegion, FRAME);
-    if (!rect || (this.state.clipView ?? 0) !== view) return;
+    const rect = clipRectangle(this.store.viewState.clipRegion, FRAME);
+    if (!rect || (this.store.viewState.clipView ?? 0) !== view) return;
     drawing.append(svg('rect', { class: 'clip', 'data-clip': '', ...rect }));
-  }
-
-  // Redraws only the draft, keeping the windows and their listeners.
-  renderDraft() {
-    if (!this.draftLayer) return;
-    for (const old of this.draftLayer.querySelectorAll('.draft')) old.remove();
-    const draft = this.drawingTool.draftNode();
-    if (draft) this.draftLayer.append(draft);
   }
 }

@@ -1,0 +1,91 @@
+// The controls that run one call each: a form of labelled fields, and a
+// button with its status line.  A panel's forms are written as a table of
+// such descriptions and built by `methodForm`.
+//
+// A form's description: `label` (its button), `method`, `name` (names the
+// form, its button and its status for the tests; the method by default),
+// `fields` ({key, label, kind, value, options, min, max}; kind is text,
+// number, bool, select or datetime), `fieldsInRow` to put short fields side
+// by side, and these, all optional:
+//   check(values, context)      a reason to refuse before calling, or nothing
+//   params(values, context)     the call's params; the values by default
+//   describe(result)            [ok, words] for the reply
+//   after(result, values, context)  runs once the call succeeded
+// `context` is what the panel hands to every form of its table.
+import { el, labelled, show, statusLine } from './dom.js';
+import { runCall } from './call_runner.js';
+import { DATE_TIME_HINT } from './date_time.js';
+
+// Builds the form `spec` describes; Enter in any field sends it.
+export function methodForm(client, spec, context = {}) {
+  const { label, method, name, fields = [], fieldsInRow, check, params, describe, after } = spec;
+  const shown = statusLine(name || method);
+  const inputs = {};
+  const fieldNodes = fields.map((field) => {
+    const input = fieldInput(field);
+    inputs[field.key] = input;
+    return labelled(field.label, input);
+  });
+  const read = () => Object.fromEntries(Object.entries(inputs).map(([key, input]) => [key, valueOf(input)]));
+  const send = async (event) => {
+    if (event) event.preventDefault();
+    const values = read();
+    const problem = check ? check(values, context) : null;
+    if (problem) return show(shown, false, problem);
+    const result = await runCall(client, shown, method, params ? params(values, context) : values, describe);
+    if (after && result !== undefined) after(result, values, context);
+    return result;
+  };
+  const form = el(
+    'form',
+    { class: 'method-form', 'data-form': name || method, 'aria-label': label, onsubmit: send },
+    ...(fieldsInRow ? [el('div', { class: 'row' }, ...fieldNodes)] : fieldNodes),
+    el('div', { class: 'row' }, el('button', { type: 'submit', 'data-action': name || method }, label), shown),
+  );
+  form.inputs = inputs;
+  form.send = send;
+  return form;
+}
+
+function fieldInput({ key, kind = 'text', value = '', options, min, max }) {
+  if (kind === 'bool') return el('input', { type: 'checkbox', name: key, checked: Boolean(value) });
+  if (kind === 'select') {
+    return el(
+      'select',
+      { name: key },
+      options.map(([v, text]) => el('option', { value: String(v), selected: v === value }, text)),
+    );
+  }
+  // A date-time is typed in one text field: one Tab stop, where a picker takes one per part.
+  if (kind === 'datetime')
+    return el('input', { type: 'text', name: key, value, placeholder: DATE_TIME_HINT, size: '19' });
+  return el('input', { type: kind === 'number' ? 'number' : 'text', name: key, value: String(value), min, max });
+}
+
+function valueOf(input) {
+  if (input.type === 'checkbox') return input.checked;
+  if (input.type === 'number') return input.value === '' ? NaN : Number(input.value);
+  if (input.tagName === 'SELECT' && /^-?\d+$/.test(input.value)) return Number(input.value);
+  return input.value;
+}
+
+// A button with its own status line; `params` is read when clicked.
+// `check()` returns a reason to refuse before calling, or nothing.
+export function actionRow(client, { label, method, params = () => ({}), check, describe, name, after }) {
+  const status = statusLine(name || method);
+  const button = el(
+    'button',
+    {
+      type: 'button',
+      'data-action': name || method,
+      onclick: async () => {
+        const problem = check ? check() : null;
+        if (problem) return show(status, false, problem);
+        const result = await runCall(client, status, method, params(), describe);
+        if (after && result !== undefined) after(result);
+      },
+    },
+    label,
+  );
+  return el('div', { class: 'row' }, button, status);
+}
