@@ -15,8 +15,8 @@ export function el(tag, attributes = {}, ...children) {
   return node;
 }
 
-// A button of the page itself, not tied to a call: `action` names it for
-// the tests, `name` (optional) is its accessible name when the text is short.
+// A plain button that runs `onclick`: `action` names it for the tests,
+// `name` (optional) is its accessible name when the text is short.
 export function pageButton(action, text, onclick, name) {
   return el('button', { type: 'button', 'data-action': action, 'aria-label': name, onclick }, text);
 }

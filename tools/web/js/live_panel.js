@@ -3,83 +3,19 @@
 // their tables), the colour sliders and the image overlay.  Each switch
 // shows whether it is on; what was set goes to the display settings, so
 // that the views draw it.  Each control is one row below, built from the
-// controls of call_controls.js and the row builders of this file.
+// controls of call_controls.js and device_controls.js and the row
+// builders of this file.
 //
 // The rows read the page's store (`live.store`) and change the display
 // settings through `live.changeDisplay(patch)`.
-import { deviceStateButton, el, labelled, panel, pressOne, show, statusLine, textInput } from './dom.js';
+import { deviceStateButton, el, labelled, panel, pressOne, statusLine, textInput } from './dom.js';
 import { runCall } from './call_runner.js';
 import { actionRow, methodForm } from './call_controls.js';
+import { modeSelect, onOff } from './device_controls.js';
 import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES, SPLITS } from './modes.js';
 
 const MAX_THUMBNAILS = 8;
 const COLOUR_KEYS = ['brightness', 'contrast', 'saturation', 'hue'];
-
-// A pair of buttons that send the same method with a flag on and off; the
-// one in force is pressed.  `check(on)` may refuse before calling.
-function onOff(client, { label, method, key, name, check, refused, changed }) {
-  const status = statusLine(name);
-  const buttons = [true, false].map((on) =>
-    deviceStateButton(
-      {
-        'data-action': `${name}-${on ? 'on' : 'off'}`,
-        pressed: !on,
-        'aria-label': `${label} ${on ? 'on' : 'off'}`,
-        onclick: async (event) => {
-          const problem = check ? check(on) : null;
-          if (problem) return show(status, false, problem);
-          const node = event.currentTarget;
-          const ok = await runCall(client, status, method, key(on), (r) =>
-            r === true || r === 0
-              ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}`]
-              : [false, refused ? refused(on) : 'the device refused it'],
-          );
-          if (ok === true || ok === 0) {
-            pressOne(buttons, node);
-            if (changed) changed(on);
-          }
-          return ok;
-        },
-      },
-      on ? 'On' : 'Off',
-    ),
-  );
-  const row = el(
-    'div',
-    { class: 'row', role: 'group', 'aria-label': label },
-    el('span', { class: 'row-label' }, label),
-    ...buttons,
-    status,
-  );
-  // Presses the button of `on`, for a change made by another control.
-  row.show = (on) => pressOne(buttons, buttons[on ? 0 : 1]);
-  return row;
-}
-
-// A list of modes: picking one sends its name's index; a refusal puts the
-// list back to the mode in force.
-function modeSelect(client, live, { label, method, modes, patch }) {
-  const status = statusLine(method);
-  let inForce = '0';
-  const chooser = el(
-    'select',
-    { name: method, 'aria-label': label },
-    modes.map((text, index) => el('option', { value: String(index) }, text)),
-  );
-  chooser.addEventListener('change', async () => {
-    const index = Number(chooser.value);
-    const ok = await runCall(client, status, method, { mode: index }, (r) =>
-      r ? [true, `${modes[index]} set`] : [false, `the device refused ${modes[index]}`],
-    );
-    if (ok) {
-      inForce = chooser.value;
-      live.changeDisplay(patch(index));
-    } else {
-      chooser.value = inForce;
-    }
-  });
-  return el('div', { class: 'row' }, labelled(label, chooser), status);
-}
 
 // The split buttons; the split in force, as the view state says, is pressed.
 function splitRow(client) {
@@ -302,7 +238,9 @@ function displayRows(client, live) {
       changed: (on) => live.changeDisplay({ enlarge: on }),
     }),
     ...PLAIN_SWITCHES.map((row) => onOff(client, row)),
-    ...MODE_ROWS.map((row) => modeSelect(client, live, row)),
+    ...MODE_ROWS.map(({ patch, ...row }) =>
+      modeSelect(client, { ...row, changed: (index) => live.changeDisplay(patch(index)) }),
+    ),
     colourSliders(client, live),
     labelled('Overlay image', imagePath),
     onOff(client, {
