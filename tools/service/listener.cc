@@ -5,6 +5,7 @@
 
 #include "tools/service/connection_limits.h"
 #include "tools/service/http_session.h"
+#include "tools/service/peer_user.h"
 
 namespace ferrowyn {
 namespace {
@@ -12,6 +13,14 @@ namespace {
 bool Fail(std::string* error, const std::string& reason) {
   if (error != nullptr) *error = reason;
   return false;
+}
+
+// Whether the program at the other end runs as the service's own user.
+bool FromOwnUser(const tcp::socket& socket) {
+  error_code local_error, remote_error;
+  const tcp::endpoint local = socket.local_endpoint(local_error);
+  const tcp::endpoint remote = socket.remote_endpoint(remote_error);
+  return !local_error && !remote_error && PeerIsOwnUser(local, remote);
 }
 
 }  // namespace
@@ -50,6 +59,13 @@ void Listener::AcceptNext() {
 
 void Listener::OnAccepted(tcp::socket socket) {
   error_code ignored;
+  // Every user of the machine can reach the loopback port: another user's
+  // program is closed on before a byte of its request is read, and holds
+  // no slot.
+  if (!FromOwnUser(socket)) {
+    socket.close(ignored);
+    return;
+  }
   const HttpConnections::Room room = http_connections_.MakeRoom();
   if (room == HttpConnections::Room::kNone) {
     socket.close(ignored);  // every connection is busy with a request
