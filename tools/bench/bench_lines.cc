@@ -12,6 +12,7 @@
 #include "runtime/json_text.h"
 #include "tools/bench/bench_documents.h"
 #include "tools/bench/bench_host.h"
+#include "tools/bench/bench_peer.h"
 #include "tools/hostsim/plugin_loader.h"
 
 namespace bench {
@@ -247,6 +248,7 @@ std::vector<BenchLine> BuildLines(Session* session, const std::string& plugin_pa
   lines.push_back(StyledLine("request", request));
   lines.push_back(StyledLine("reply", reply));
   lines.push_back(StyledLine("analysis4k", AnalysisDocument()));
+  for (BenchLine& line : PeerLines()) lines.push_back(std::move(line));
   return lines;
 }
 
