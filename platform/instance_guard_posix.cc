@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,20 +28,44 @@ std::map<std::string, int>& HeldGuards() {
   return *held;
 }
 
+// This user's own folder in the temporary folder, made on first use.
+// Another user may have made it first, to steer or to switch off the guard,
+// so a folder there is accepted only when it is this user's alone: not a
+// link, owned by this user, open to nobody else.  One that cannot even be
+// opened is refused as well; only a folder that is missing and cannot be
+// made leaves the launcher unguarded.
+PrivateFolder OwnTemporaryFolder() {
+  std::error_code error;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  const std::string path = (temp / ("wharfgate-" + std::to_string(::geteuid()))).string();
+  ::mkdir(path.c_str(), 0700);  // an existing one is checked as a new one is
+  PrivateFolder folder = OpenPrivateFolder(path);
+  const int open_error = errno;
+  struct stat status;
+  if (folder.fd >= 0) {
+    if (::fstat(folder.fd, &status) != 0 || (status.st_mode & 077) != 0) {
+      ::close(folder.fd);
+      folder.fd = -1;
+      folder.refusal = path + " is open to other users (it must have mode 0700)";
+    }
+  } else if (folder.refusal.empty() && ::lstat(path.c_str(), &status) == 0) {
+    folder.refusal = OthersMayChange(status, path);
+    if (folder.refusal.empty())
+      folder.refusal = path + " cannot be opened: " + std::strerror(open_error);
+  }
+  return folder;
+}
+
 // The per-user runtime folder when it is set and private, else this user's
-// own folder in the temporary folder, made on first use.
+// own folder in the temporary folder.
 PrivateFolder GuardFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] != '\0') {
     PrivateFolder folder = OpenPrivateFolder(runtime);
     if (folder.fd >= 0) return folder;
   }
-  std::error_code error;
-  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  if (error) temp = "/tmp";
-  const std::string path = (temp / ("wharfgate-" + std::to_string(::geteuid()))).string();
-  ::mkdir(path.c_str(), 0700);  // an existing one is checked as a new one is
-  return OpenPrivateFolder(path);
+  return OwnTemporaryFolder();
 }
 
 // The port recorded in a guard file: a decimal number from 1 to 65535

@@ -10,8 +10,10 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -182,6 +184,15 @@ TEST_F(GuardPlaceTest, RefusesAPlaceAnotherUserCouldChange) {
          fs::permissions(test.user_dir(), fs::perms::owner_all | fs::perms::group_write);
          return test.user_dir();
        }},
+      {"own folder open to other users",
+       [](GuardPlaceTest& test) {
+         ::unsetenv("XDG_RUNTIME_DIR");
+         MakePrivateFolder(test.user_dir());
+         fs::permissions(test.user_dir(), fs::perms::owner_all | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read |
+                                              fs::perms::others_exec);
+         return test.user_dir();
+       }},
       {"own folder a link to a private folder",
        [](GuardPlaceTest& test) {
          ::unsetenv("XDG_RUNTIME_DIR");
@@ -248,6 +259,74 @@ TEST_F(GuardPlaceTest, OnlyAWellFormedPortIsBelieved) {
     EXPECT_EQ(report.served_port, c.port);
   }
   ::close(held_);
+}
+
+// A user who may not even enter the folder named after them (another user
+// made it first, mode 0700) must be refused, not left unguarded: the guard
+// is checked by a child that runs as that user.
+TEST_F(GuardPlaceTest, AFolderTheUserCannotOpenIsRefusedNotSkipped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run the check as another user";
+  constexpr uid_t kUser = 65534;  // nobody
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(temp_dir(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path folder = temp_dir() / ("wharfgate-" + std::to_string(kUser));
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"another user's private folder",
+       [&] {
+         MakePrivateFolder(folder);
+         GiveToOtherUser(folder);
+       }},
+      {"the user's own folder that others may read",
+       [&] {
+         MakePrivateFolder(folder);
+         fs::permissions(folder,
+                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+         ASSERT_EQ(::chown(folder.c_str(), kUser, kUser), 0);
+       }},
+      {"a link to the user's own private folder",
+       [&] {
+         MakePrivateFolder(root_ / "elsewhere");
+         ASSERT_EQ(::chown((root_ / "elsewhere").c_str(), kUser, kUser), 0);
+         fs::create_directory_symlink(root_ / "elsewhere", folder);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::remove_all(root_ / "elsewhere");
+    c.plant();
+    if (HasFatalFailure()) return;
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      ::unsetenv("XDG_RUNTIME_DIR");
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(99);
+      GuardReport guard;
+      const GuardResult result = CreateInstanceGuard(name(), &guard);
+      const ssize_t written = ::write(report[1], guard.refusal.data(), guard.refusal.size());
+      ::_exit(written == static_cast<ssize_t>(guard.refusal.size()) ? static_cast<int>(result)
+                                                                    : 98);
+    }
+    ::close(report[1]);
+    std::string refusal;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+      refusal.append(buffer, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(GuardResult::kRefused)) << refusal;
+    EXPECT_NE(refusal.find(folder.string()), std::string::npos) << refusal;
+  }
 }
 
 #endif  // _WIN32
