@@ -290,7 +290,7 @@ TEST_F(LauncherTest, AFirstPortOutOfRangeIsNamedInOneLine) {
 }
 
 TEST_F(LauncherTest, TerminationSignalsStopTheServiceOnThePortInUse) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     Clear();
     InstallService();

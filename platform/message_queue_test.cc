@@ -99,7 +99,7 @@ TEST(MessageQueueTest, PostingToAThreadWithoutQueueFails) {
 TEST(MessageQueueTest, TerminationSignalsEndTheLoop) {
   EnsureMessageQueue();
   QuitOnTerminationSignals();
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     EXPECT_TRUE(PostThreadMessageTo(CurrentThreadId(), 0x501, 0, 0));
     std::raise(signal);

@@ -63,7 +63,7 @@ int NextMessage(Message* message);
 // Hands a message to the window procedure it is meant for.
 void DispatchToWindow(const Message& message);
 
-// Makes SIGINT and SIGTERM post kQuitMessage to the calling thread, so that
+// Makes SIGINT, SIGTERM and SIGHUP post kQuitMessage to the calling thread, so that
 // its loop ends as if the service had asked.  Does nothing on Windows.
 void QuitOnTerminationSignals();
 

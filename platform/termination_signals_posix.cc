@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM end the main loop as a quit message does.  The signal
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the main loop as a
+// quit message does, so that each stops in order.  The signal
 // handler only writes a byte to a pipe (all it may safely do); a watcher
 // thread turns each byte into a quit message for the thread that asked.
 // Signal masks stay untouched, so programs the service starts inherit none.
@@ -50,6 +51,7 @@ void QuitOnTerminationSignals() {
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace Platform
