@@ -136,9 +136,14 @@ bool BeneathFileOpener::Begin(const fs::path& root, const fs::path& parts, Placi
     Fd existing(OpenToRead(dir.get(), name));
     if (existing.get() < 0 ? errno != ENOENT : !PlainFile(existing.get())) return false;
   }
-  const std::string temporary = TemporaryName();
-  Fd fd(::openat(dir.get(), temporary.c_str(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  std::string temporary;
+  Fd fd(-1);
+  for (int tries = 0; fd.get() < 0 && tries < kTemporaryNameTries; ++tries) {
+    temporary = TemporaryName();
+    fd.reset(::openat(dir.get(), temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (fd.get() < 0 && errno != EEXIST) return false;
+  }
   if (fd.get() < 0) return false;
   file->Discard();
   file->file_.fd_ = fd.release();

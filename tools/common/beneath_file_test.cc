@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/common/beneath_file_walk.h"
 #include "tools/common/beneath_test_folders.h"
 
 namespace tools {
@@ -129,6 +130,24 @@ TEST_F(BeneathFileTest, BeginFirstFreeSkipsTakenNamesAndLinksUpToTheCommit) {
   EXPECT_EQ(Read(root_ / chosen), "taken meanwhile");
   EXPECT_EQ(Read(root_ / "sub" / "n-1"), "kept");
   EXPECT_FALSE(fs::exists(outside_ / "n-2"));
+}
+
+TEST_F(BeneathFileTest, TemporaryNamesTakenByOtherFilesArePassedOver) {
+  // The next names this process will use, ".ferrowyn-PID-N.part", taken.
+  const std::string used = TemporaryName();
+  const std::size_t dash = used.rfind('-');
+  const int last = std::stoi(used.substr(dash + 1));
+  std::vector<fs::path> planted;
+  for (int n = last + 1; n <= last + 60; ++n) {
+    planted.push_back(root_ / "sub" / (used.substr(0, dash + 1) + std::to_string(n) + ".part"));
+    std::ofstream(planted.back()) << "planted";
+  }
+  std::optional<PendingFile> file = BeginBeneath(root_, "sub/picture", Placing::kReplace);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->Write("data"));
+  ASSERT_TRUE(file->Commit(false));
+  EXPECT_EQ(Read(root_ / "sub" / "picture"), "data");
+  for (const fs::path& path : planted) EXPECT_EQ(Read(path), "planted") << path;
 }
 
 // The regular files below `folder`, by path relative to it.

@@ -14,6 +14,10 @@ namespace tools {
 // A fresh name for a temporary file of this process.
 std::string TemporaryName();
 
+// Fresh names tried before a temporary file is given up: a file left or
+// planted under one is passed over, not a reason to fail.
+constexpr int kTemporaryNameTries = 1000;
+
 // `path` relative to `root` (absolute, or relative to it), lexically: empty
 // for `root` itself, nothing when it leaves `root`.
 std::optional<std::filesystem::path> PartsBelow(const std::filesystem::path& root,

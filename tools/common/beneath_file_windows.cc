@@ -103,9 +103,17 @@ bool BeneathFileOpener::Begin(const fs::path& root, const fs::path& parts, Placi
     if (existing.ok() ? !PlainFile(existing.get()) : ::GetLastError() != ERROR_FILE_NOT_FOUND)
       return false;
   }
-  const std::string temporary = TemporaryName();
-  Handle handle(::CreateFileW((folder / temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  std::string temporary;
+  HANDLE made = INVALID_HANDLE_VALUE;
+  for (int tries = 0; made == INVALID_HANDLE_VALUE && tries < kTemporaryNameTries; ++tries) {
+    temporary = TemporaryName();
+    made = ::CreateFileW((folder / temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD error = ::GetLastError();
+    if (made == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+      return false;
+  }
+  Handle handle(made);
   if (!handle.ok()) return false;
   file->Discard();
   file->file_.handle_ = handle.release();
