@@ -40,7 +40,8 @@ Json::Value ViewRect(int split, int view) {
 
 Device::Device(DeviceOptions options)
     : options_(std::move(options)),
-      quota_(std::make_shared<WriteQuota>(options_.write_quota)),
+      quota_(std::make_shared<WriteQuota>(options_.write_quota, WriteQuota::kUnlimited,
+                                          options_.service_budget)),
       worker_(options_.post) {}
 
 Device::~Device() {

@@ -100,6 +100,10 @@ struct DeviceOptions {
   // recordings, downloads, written and exported files, all counted as
   // written); a write beyond it fails and writes nothing.
   std::uintmax_t write_quota = kDefaultWriteQuota;
+  // What all sessions of the service together may still write (bytes, and
+  // files made: every file written whole and every file an append makes,
+  // an empty one too); shared by their devices.  Null: no such bound.
+  std::shared_ptr<WriteQuota> service_budget;
   // Queues a task to run on the device's thread, from any thread; false when
   // it will never run.  Given, recordings and downloads are flushed and put
   // in place on a worker thread and their outcome comes back through it;
@@ -241,8 +245,11 @@ class Device {
   int Elapsed(const Download& download) const;
   // Hands the download's file to the worker once its time is up.
   void WriteDownload(unsigned int id, Download& download);
-  // Takes `bytes` from the session's write quota; false when beyond it.
-  [[nodiscard]] bool Charge(std::uintmax_t bytes) { return quota_->Take(bytes); }
+  // Takes `bytes` and `files` from the session's write quota and the
+  // service's budget; false, taking nothing, when beyond either.
+  [[nodiscard]] bool Charge(std::uintmax_t bytes, std::uintmax_t files = 0) {
+    return quota_->Take(bytes, files);
+  }
   // Takes the settings of an imported configuration, when it was read and
   // fits, and reports the import.
   void FinishImport(const Json::Value* config);

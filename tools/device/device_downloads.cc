@@ -43,7 +43,8 @@ Json::Value Device::StartDownload(const std::string& description, const std::str
   std::optional<fs::path> folder = PagePath(directory, "downloads");
   if (!folder) return 0u;
   std::optional<fs::path> target = tools::ConfinePath(*folder, name);
-  if (!target || tools::LastPathPart(name) != name) return 0u;  // a name, not a path
+  // A name, not a path, and none of the service's own temporary files.
+  if (!target || tools::LastPathPart(name) != name || tools::IsTemporaryName(name)) return 0u;
   if (!MakeRoomForDownload()) return 0u;
   const unsigned int id = next_download_;
   Download download;
@@ -103,7 +104,7 @@ void Device::WriteDownload(unsigned int id, Download& download) {
   if (download.writing || download.finished || download.failed || !download.file) return;
   download.writing = true;
   std::string content = "recording " + download.description + "\n";
-  const bool allowed = Charge(content.size());
+  const bool allowed = Charge(content.size(), 1);
   RunFileJob([this, id, allowed, file = download.file, content = std::move(content)] {
     const bool written = allowed && file->Write(content) && file->Commit(true);
     if (!written) file->Discard();

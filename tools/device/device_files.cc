@@ -5,6 +5,7 @@
 // what had the name before stays as it was; only an append adds to a file
 // in place, and cuts it back on a failure.
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <system_error>
@@ -48,11 +49,26 @@ bool MatchesFilter(const fs::path& file, const std::string& filter) {
   return !any_pattern;
 }
 
+// Whether a part of the page path `shown` (as PathForPage shows it) has the
+// name of the service's own temporary files, which no page may name.
+bool NamesTemporaryFile(const std::string& shown) {
+  for (std::size_t start = 0; start <= shown.size();) {
+    const std::size_t end = std::min(shown.find('/', start), shown.size());
+    if (tools::IsTemporaryName(shown.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<fs::path> Device::PagePath(const std::string& page_path, const char* folder) const {
-  if (page_path.empty()) return tools::ConfinePath(options_.data_dir, folder);
-  return tools::ConfinePath(options_.data_dir, page_path);
+  std::optional<fs::path> path =
+      tools::ConfinePath(options_.data_dir, page_path.empty() ? folder : page_path);
+  // A page that wrote, removed or read such a name could spoil another
+  // session's unfinished file or take the name it is about to use.
+  if (path && NamesTemporaryFile(tools::PathForPage(options_.data_dir, *path))) return std::nullopt;
+  return path;
 }
 
 std::string Device::CurrentPicture() const {
@@ -94,12 +110,12 @@ std::optional<tools::PendingFile> Device::BeginFile(const fs::path& path, bool i
 bool Device::WriteWhole(const fs::path& path, const std::string& data) {
   std::optional<tools::PendingFile> file =
       tools::BeginBeneath(options_.data_dir, path, tools::Placing::kReplace);
-  return file && Charge(data.size()) && file->Write(data) && file->Commit(true);
+  return file && Charge(data.size(), 1) && file->Write(data) && file->Commit(true);
 }
 
 bool Device::WritePicture(tools::PendingFile file) {
   const std::string picture = CurrentPicture();
-  if (!Charge(picture.size()) || !file.Write(picture) || !file.Commit(true)) return false;
+  if (!Charge(picture.size(), 1) || !file.Write(picture) || !file.Commit(true)) return false;
   Json::Value args(Json::arrayValue);
   args.append(0);
   args.append(tools::PathForPage(options_.data_dir, file.path()));
@@ -142,7 +158,7 @@ Json::Value Device::ControlRecordingVideo(const Json::Value& p) {
   // now so that the answer tells whether the recording could start; the
   // rest follows when the recording stops.
   const std::string first = "REC1" + CurrentPicture();
-  if (!file || !Charge(first.size()) || !file->Write(first)) return false;
+  if (!file || !Charge(first.size(), 1) || !file->Write(first)) return false;
   StopRecording();
   recording_ = std::make_shared<tools::PendingFile>(std::move(*file));
   recording_started_ = options_.clock();
@@ -181,9 +197,20 @@ Json::Value Device::WriteFile(const Json::Value& p) {
   if (!path || fs::is_directory(*path)) return false;
   const std::string data = Text(p, "data");
   if (Text(p, "mode").find('a') == std::string::npos) return WriteWhole(*path, data);
+  // An append that makes the file counts as a file made, even when empty.
+  bool taken = false;
   std::optional<tools::BeneathFile> file =
-      tools::OpenBeneath(options_.data_dir, *path, tools::OpenMode::kExisting);
-  return file && Charge(data.size()) && file->Append(data) && file->Sync();
+      tools::OpenBeneath(options_.data_dir, *path, tools::OpenMode::kNew, &taken);
+  const bool made = file.has_value();
+  if (!file && taken)
+    file = tools::OpenBeneath(options_.data_dir, *path, tools::OpenMode::kExisting);
+  if (!file) return false;
+  if (!Charge(data.size(), made ? 1 : 0)) {
+    file->Close();
+    if (made && !tools::RemoveBeneath(options_.data_dir, *path)) std::perror("removing a new file");
+    return false;
+  }
+  return file->Append(data) && file->Sync();
 }
 
 Json::Value Device::SelectDirectory(const Json::Value&) {
@@ -289,7 +316,7 @@ Json::Value Device::ExportConfigFile(const Json::Value& p) {
   RunFileJob([this, config, quota = quota_,
               file = std::make_shared<tools::PendingFile>(std::move(*file))] {
     const std::string text = Json::writeString(Json::StreamWriterBuilder(), *config) + "\n";
-    const bool written = quota->Take(text.size()) && file->Write(text) && file->Commit(true);
+    const bool written = quota->Take(text.size(), 1) && file->Write(text) && file->Commit(true);
     if (!written) file->Discard();
     return [this, written] {
       Json::Value event(Json::objectValue);

@@ -63,19 +63,20 @@ std::string CallText(const std::string& text, const Json::Value& message) {
 }  // namespace
 
 PageSession::PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config,
-                         Send send, device::FileWorker::Post post)
+                         SessionsShare* share, Send send, device::FileWorker::Post post)
     : send_(std::move(send)), device_([&] {
         device::DeviceOptions options;
         options.data_dir = config.data_dir;
         options.download_time = config.download_time;
         options.faulty_replies = config.device_faults;
         options.write_quota = config.page_write_quota;
+        options.service_budget = share->budget;
         options.post = std::move(post);
         return options;
       }()) {
   host_ = std::make_unique<hostsim::Host>(plugin, this);
   if (!config.record_dir.empty())
-    recorder_ = SessionRecorder::Attach(config.record_dir, host_.get());
+    recorder_ = SessionRecorder::Attach(config.record_dir, host_.get(), share);
   host_->answers().web_type.reset();  // no page type until the page declares one
   host_->SetResponder([this](const std::string& request) -> std::optional<std::string> {
     std::string reply = device_.Handle(recorder_ ? recorder_->UnmaskPasswords(request) : request);

@@ -19,6 +19,7 @@
 #include "tools/service/drawn_view.h"
 #include "tools/service/service_config.h"
 #include "tools/service/session_recorder.h"
+#include "tools/service/sessions_share.h"
 #include "tools/service/view_state_change.h"
 
 namespace ferrowyn {
@@ -38,11 +39,12 @@ class PageSession final : public hostsim::HostObserver {
  public:
   using Send = std::function<void(const std::string& message)>;
 
-  // Loads the adapters and announces the session to them.  `post` queues
+  // Loads the adapters and announces the session to them.  `share` is what
+  // all sessions of the service share, and outlives this one.  `post` queues
   // the device's file results for the main thread (see RunDeviceWork); without
   // it the device does its file work at once.
-  PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config, Send send,
-              device::FileWorker::Post post = nullptr);
+  PageSession(const hostsim::PluginExports& plugin, const ServiceConfig& config,
+              SessionsShare* share, Send send, device::FileWorker::Post post = nullptr);
   // Releases the adapters and method objects.
   ~PageSession() override;
   PageSession(const PageSession&) = delete;

@@ -1,6 +1,8 @@
 #include "tools/service/recording_files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <system_error>
 
@@ -40,19 +42,42 @@ std::FILE* CreateNew(const fs::path& path) {
   return file;
 }
 
+// The number after the highest N of the session-N files in `folder`; 1
+// when it holds none.  Numbers too large to count on from are passed over.
+int NumberAfterLast(const fs::path& folder) {
+  constexpr int kLargest = INT_MAX - kMaxTries;
+  constexpr char kPrefix[] = "session-";
+  int last = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, sizeof kPrefix - 1, kPrefix) != 0) continue;
+    long long number = 0;
+    std::size_t at = sizeof kPrefix - 1;
+    for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && number <= kLargest; ++at)
+      number = number * 10 + (name[at] - '0');
+    const std::string rest = name.substr(at);
+    if (number <= kLargest && (rest == ".script" || rest == ".expected"))
+      last = std::max(last, static_cast<int>(number));
+  }
+  return last + 1;
+}
+
 }  // namespace
 
-std::optional<RecordingFiles> RecordingFiles::Create(const fs::path& folder, std::string* error) {
+std::optional<RecordingFiles> RecordingFiles::Create(const fs::path& folder, int* next,
+                                                     std::string* error) {
   std::error_code made;
   fs::create_directories(folder, made);
   if (made) {
     *error = "cannot make " + folder.string() + ": " + made.message();
     return std::nullopt;
   }
+  if (*next <= 0 || *next > INT_MAX - kMaxTries) *next = NumberAfterLast(folder);
   // Creating each file anew decides which number is free, against other
   // sessions and other processes alike.
-  for (int next = 1; next <= kMaxTries; ++next) {
-    const std::string stem = "session-" + std::to_string(next);
+  for (const int first = *next; *next - first < kMaxTries; ++*next) {
+    const std::string stem = "session-" + std::to_string(*next);
     RecordingFiles files;
     files.script_path_ = folder / (stem + ".script");
     files.script_.reset(CreateNew(files.script_path_));
@@ -72,6 +97,7 @@ std::optional<RecordingFiles> RecordingFiles::Create(const fs::path& folder, std
                std::strerror(reason);
       return std::nullopt;
     }
+    ++*next;
     return files;
   }
   *error = "no free session number in " + folder.string();

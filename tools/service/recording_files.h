@@ -1,7 +1,8 @@
 // RecordingFiles: the pair of files one recorded page session writes,
 // session-N.script and session-N.expected in the recording folder.  Both are
 // made new (never an existing file, never through a link) with the next N
-// free for both, so no session replaces another's files.
+// free for both, so no session replaces another's files.  The folder is
+// looked at once for the highest N in it; later pairs count on from there.
 #ifndef SHIMWELL_TOOLS_SERVICE_RECORDING_FILES_H_
 #define SHIMWELL_TOOLS_SERVICE_RECORDING_FILES_H_
 
@@ -15,9 +16,10 @@ namespace ferrowyn {
 
 class RecordingFiles {
  public:
-  // Makes the folder when it is missing and the next free pair in it; on
-  // failure nothing, with the reason in `error`.
-  static std::optional<RecordingFiles> Create(const std::filesystem::path& folder,
+  // Makes the folder when it is missing and the first free pair in it from
+  // `*next` on (0: after the highest N the folder holds), and leaves `*next`
+  // after the N chosen; on failure nothing, with the reason in `error`.
+  static std::optional<RecordingFiles> Create(const std::filesystem::path& folder, int* next,
                                               std::string* error);
 
   std::FILE* script() const { return script_.get(); }

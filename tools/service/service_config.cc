@@ -31,6 +31,12 @@ T NumberFromEnvironment(const char* name, T fallback) {
   return end != nullptr && *end == '\0' && value > 0 ? static_cast<T>(value) : fallback;
 }
 
+// A size given in MiB, in bytes; bounded so that the shift cannot overflow.
+std::uintmax_t MibFromEnvironment(const char* name, std::uintmax_t fallback) {
+  const std::uintmax_t mib = NumberFromEnvironment<std::uintmax_t>(name, fallback);
+  return std::min<std::uintmax_t>(mib, std::uintmax_t{1} << 40) << 20;
+}
+
 // Where the data folder is, and from which of the user's folders it is
 // checked.
 void ChooseDataDir(ServiceConfig* config) {
@@ -123,10 +129,10 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
       std::chrono::seconds(NumberFromEnvironment("FERROWYN_HANDSHAKE_SECONDS", 10));
   config.download_time =
       std::chrono::milliseconds(NumberFromEnvironment("FERROWYN_DOWNLOAD_MS", 3000));
-  // In MiB, bounded so that the shift cannot overflow.
-  const std::uintmax_t quota_mib =
-      NumberFromEnvironment<std::uintmax_t>("FERROWYN_PAGE_QUOTA_MIB", 256);
-  config.page_write_quota = std::min<std::uintmax_t>(quota_mib, std::uintmax_t{1} << 40) << 20;
+  config.page_write_quota = MibFromEnvironment("FERROWYN_PAGE_QUOTA_MIB", 256);
+  config.write_budget = MibFromEnvironment("FERROWYN_WRITE_BUDGET_MIB", 1024);
+  config.write_budget_files =
+      NumberFromEnvironment<std::uintmax_t>("FERROWYN_WRITE_BUDGET_FILES", 10000);
   config.bench_echo = Environment("FERROWYN_BENCH_ECHO") == "1";
   config.device_faults = Environment("FERROWYN_DEVICE_FAULTS") == "1";
   config.record_dir = fs::path(Environment("FERROWYN_RECORD"));

@@ -34,6 +34,11 @@ struct ServiceConfig {
   std::chrono::milliseconds download_time{3000};
   // The bytes each page session may write into the data directory.
   std::uintmax_t page_write_quota = std::uintmax_t{256} << 20;
+  // What all page sessions together may write over the service's life,
+  // however often pages reconnect: bytes (recordings included) and files
+  // made (an empty one too).
+  std::uintmax_t write_budget = std::uintmax_t{1} << 30;
+  std::uintmax_t write_budget_files = 10000;
   // Serves a bare WebSocket echo at /echo, the floor the end-to-end
   // benchmark compares page calls with, and at /echo-main one that goes
   // through the main thread.  Off unless the benchmark asks.

@@ -2,8 +2,9 @@
 // planted in the data folder is never written through, default names never
 // replace an earlier session's files, what a page leaves in progress is
 // finished when it goes away or the launcher stops, a FIFO holds nobody up,
-// each page has a quota, and a killed launcher leaves only temporary files,
-// which the next start removes.
+// each page has a quota and all pages together a budget, pages may not name
+// the service's temporary files, and a killed launcher leaves only
+// temporary files, which the next start removes.
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -219,6 +220,16 @@ TEST(ServiceFilesTest, TwoSessionsWithDefaultNamesKeepEachOthersFiles) {
   EXPECT_EQ(FilesIn(service.data_dir() / "recordings"), 2u);
 }
 
+// The temporary files of unfinished writes anywhere below `folder`.
+std::size_t TemporariesIn(const fs::path& folder) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error))
+    count += tools::IsTemporaryName(it->path().filename().string()) ? 1u : 0u;
+  return count;
+}
+
 // Waits until `done` holds, within the usual bound.
 template <typename Condition>
 bool Eventually(Condition done) {
@@ -231,10 +242,13 @@ bool Eventually(Condition done) {
 }
 
 TEST(ServiceFilesTest, WorkCutShortByThePageOrTheStopIsWrittenOut) {
-  enum class Cut { kPageGoesAway, kStop };
-  for (Cut cut : {Cut::kPageGoesAway, Cut::kStop}) {
+  // A stop by SIGTERM, or by SIGHUP as when the launcher's terminal closes.
+  enum class Cut { kPageGoesAway, kStop, kHangUp };
+  for (Cut cut : {Cut::kPageGoesAway, Cut::kStop, Cut::kHangUp}) {
 #ifdef _WIN32
-    if (cut == Cut::kStop) continue;  // no signal stops a windowless program
+    if (cut != Cut::kPageGoesAway) continue;  // no signal stops a windowless program
+#else
+    SCOPED_TRACE(static_cast<int>(cut));
 #endif
     RunningService service;
     const fs::path recording = service.data_dir() / "r.rec";
@@ -251,15 +265,20 @@ TEST(ServiceFilesTest, WorkCutShortByThePageOrTheStopIsWrittenOut) {
       ASSERT_EQ(page.Result("DownloadByRecordFile", Download("d.rec")), 1);
       // The download takes 300 ms; the page never asks for its progress.
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
+#ifndef _WIN32
       if (cut == Cut::kStop) service.Stop(SIGTERM);
+      if (cut == Cut::kHangUp) service.Stop(SIGHUP);
+#endif
     }
-    const char* what = cut == Cut::kStop ? "at the stop" : "when the page went away";
+    const char* what = cut == Cut::kPageGoesAway ? "when the page went away" : "at the stop";
     EXPECT_TRUE(Eventually([&] {
       std::error_code error;
       return fs::file_size(recording, error) > kFirstFrame && !error;
     })) << what;
     EXPECT_TRUE(Eventually([&] { return Read(download) == "recording {\"file\": \"a\"}\n"; }))
         << what;
+    EXPECT_TRUE(Eventually([&] { return TemporariesIn(service.data_dir()) == 0; }))
+        << "a temporary file was left " << what;
   }
 }
 
@@ -277,6 +296,91 @@ TEST(ServiceFilesTest, EachPageHasAQuotaOfBytesWritten) {
   Page next(service.port());
   StartVideo(next);
   EXPECT_EQ(next.Result("CatchPicture", picture), true);
+}
+
+// Reconnecting resets a page's own quota, not the service's budget.
+TEST(ServiceFilesTest, AllPagesTogetherHaveABudgetOfBytes) {
+  RunningService service(Wharfgate::Testing::Environment{{"FERROWYN_WRITE_BUDGET_MIB", "1"}});
+  const Json::Value picture = Page::Params({{"format", 0}, {"path", ""}});
+  {
+    Page page(service.port());
+    StartVideo(page);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(page.Result("CatchPicture", picture), true) << i;
+    EXPECT_EQ(page.Result("CatchPicture", picture), false);
+  }
+  Page next(service.port());
+  StartVideo(next);
+  EXPECT_EQ(next.Result("CatchPicture", picture), false);
+  EXPECT_EQ(
+      next.Result("RecordVideo", Page::Params({{"path", ""}, {"format", 1}, {"enable", true}})),
+      false);
+  EXPECT_EQ(FilesIn(service.data_dir() / "pictures"), 3u);
+  EXPECT_EQ(FilesIn(service.data_dir() / "recordings"), 0u);
+}
+
+// Every file made counts, an empty one too; appending to a file there is
+// makes none.
+TEST(ServiceFilesTest, AllPagesTogetherHaveABudgetOfFiles) {
+  RunningService service(Wharfgate::Testing::Environment{{"FERROWYN_WRITE_BUDGET_FILES", "3"}});
+  const auto write = [](Page& page, const char* path, const char* mode) {
+    return page.Result("WriteFile", Page::Params({{"path", path}, {"buffer", ""}, {"mode", mode}}));
+  };
+  {
+    Page page(service.port());
+    StartVideo(page);
+    EXPECT_EQ(write(page, "e1", "w"), true);
+    EXPECT_EQ(write(page, "e2", "a"), true);
+    EXPECT_EQ(write(page, "e2", "a"), true) << "an append to a file there makes none";
+    EXPECT_EQ(write(page, "e3", "w"), true);
+  }
+  Page next(service.port());
+  StartVideo(next);
+  EXPECT_EQ(write(next, "e4", "w"), false);
+  EXPECT_EQ(write(next, "e5", "a"), false);
+  EXPECT_EQ(next.Result("CatchPicture", Page::Params({{"format", 0}, {"path", ""}})), false);
+  EXPECT_EQ(write(next, "e1", "a"), true);
+  EXPECT_FALSE(fs::exists(service.data_dir() / "e4"));
+  EXPECT_FALSE(fs::exists(service.data_dir() / "e5"));
+}
+
+// The service's temporary files are its own: a page that wrote such a name
+// could take the name of another page's next file, or overwrite its
+// unfinished one.
+TEST(ServiceFilesTest, PagesMayNotNameTheServicesTemporaryFiles) {
+  RunningService service;
+  Page page(service.port());
+  StartVideo(page);
+  struct Call {
+    const char* method;
+    Json::Value params;
+    Json::Value refused;
+  };
+  const Call calls[] = {
+      {"WriteFile", Page::Params({{"path", ".ferrowyn-1-0.part"}, {"buffer", ""}, {"mode", "w"}}),
+       false},
+      {"WriteFile",
+       Page::Params({{"path", "pictures/.ferrowyn-77-12.part"}, {"buffer", "x"}, {"mode", "a"}}),
+       false},
+      {"WriteFile",
+       Page::Params({{"path", ".ferrowyn-5-5.part/notes.txt"}, {"buffer", "x"}, {"mode", "w"}}),
+       false},
+      {"CatchPicture", Page::Params({{"format", 0}, {"path", ".ferrowyn-2-3.part"}}), false},
+      {"RecordVideo",
+       Page::Params({{"path", "recordings/.ferrowyn-4-0.part"}, {"format", 1}, {"enable", true}}),
+       false},
+      {"DownloadByRecordFile", Download(".ferrowyn-9-9.part"), -6},
+  };
+  for (const Call& call : calls) {
+    EXPECT_EQ(page.Result(call.method, call.params), call.refused)
+        << call.method << " " << Compact(call.params);
+  }
+  EXPECT_EQ(TemporariesIn(service.data_dir()), 0u);
+  EXPECT_FALSE(fs::exists(service.data_dir() / ".ferrowyn-5-5.part"));
+  // Names that merely look alike are a page's to use.
+  EXPECT_EQ(
+      page.Result("WriteFile",
+                  Page::Params({{"path", ".ferrowyn-x-1.part"}, {"buffer", "x"}, {"mode", "w"}})),
+      true);
 }
 
 #ifndef _WIN32

@@ -25,20 +25,29 @@ Json::Value LineOf(const char* command, Json::Value value) {
 }  // namespace
 
 std::unique_ptr<SessionRecorder> SessionRecorder::Attach(const std::filesystem::path& folder,
-                                                         hostsim::Host* host, std::size_t limit) {
-  std::string error;
-  std::optional<RecordingFiles> files = RecordingFiles::Create(folder, &error);
+                                                         hostsim::Host* host, SessionsShare* share,
+                                                         std::size_t limit) {
+  std::string error = "the service's write budget is spent";
+  std::optional<RecordingFiles> files;
+  if (!share->budget || share->budget->Take(0, 2))
+    files = RecordingFiles::Create(folder, &share->next_recording, &error);
   if (!files) {
     std::fprintf(stderr, "ferrowyn: this session is not recorded: %s\n", error.c_str());
     return nullptr;
   }
-  std::unique_ptr<SessionRecorder> recorder(new SessionRecorder(std::move(*files), host, limit));
+  std::unique_ptr<SessionRecorder> recorder(
+      new SessionRecorder(std::move(*files), host, share->budget, limit));
   host->SetTap(recorder.get(), &recorder->printer_);
   return recorder;
 }
 
-SessionRecorder::SessionRecorder(RecordingFiles files, hostsim::Host* host, std::size_t limit)
-    : files_(std::move(files)), host_(host), limit_(limit), printer_(this) {
+SessionRecorder::SessionRecorder(RecordingFiles files, hostsim::Host* host,
+                                 std::shared_ptr<device::WriteQuota> budget, std::size_t limit)
+    : files_(std::move(files)),
+      host_(host),
+      budget_(std::move(budget)),
+      limit_(limit),
+      printer_(this) {
   Put(files_.script(), kHeader);
 }
 
@@ -108,16 +117,31 @@ void SessionRecorder::StepEnds() {
   script += hostsim::WriteJsonLine(step_line_);
   script += '\n';
   const std::size_t size = script.size() + output_.size();
+  // The step's lines in both files, or in neither, so that the replay
+  // still prints what was expected.
   if (written_ + size + kCutLineRoom > limit_) {
     EndRecording("it reached its size bound of " + std::to_string(limit_) + " bytes");
-  } else if (Put(files_.script(), script)) {
-    Put(files_.expected(), output_);
+  } else if (Charge(size) && Write(files_.script(), script)) {
+    Write(files_.expected(), output_);
   }
   setup_.clear();
   output_.clear();
 }
 
 bool SessionRecorder::Put(std::FILE* file, const std::string& text) {
+  return Charge(text.size()) && Write(file, text);
+}
+
+bool SessionRecorder::Charge(std::size_t bytes) {
+  if (ended_) return false;
+  if (budget_ && !budget_->Take(bytes)) {
+    EndRecording("the service's write budget is spent");
+    return false;
+  }
+  return true;
+}
+
+bool SessionRecorder::Write(std::FILE* file, const std::string& text) {
   if (ended_) return false;
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
     EndRecording("a file could not be written");

@@ -8,8 +8,9 @@
 // the device's replies the step used (queued once each, in order), and what
 // the plug-in did during the step goes to the expected lines.  Passwords in
 // call texts are masked before the plug-in sees them (PasswordMask).  A
-// recording that would pass its size bound ends with a comment line that
-// says so; the session itself goes on.  Runs on the session's thread.
+// recording that would pass its size bound, or the service's write budget,
+// ends with a comment line that says so; the session itself goes on.  Runs
+// on the session's thread.
 #ifndef SHIMWELL_TOOLS_SERVICE_SESSION_RECORDER_H_
 #define SHIMWELL_TOOLS_SERVICE_SESSION_RECORDER_H_
 
@@ -26,6 +27,7 @@
 #include "tools/hostsim/output_sink.h"
 #include "tools/service/password_mask.h"
 #include "tools/service/recording_files.h"
+#include "tools/service/sessions_share.h"
 
 namespace ferrowyn {
 
@@ -35,10 +37,12 @@ class SessionRecorder final : public hostsim::HostTap, private hostsim::OutputSi
   static constexpr std::size_t kDefaultLimit = std::size_t{64} << 20;
 
   // Records `host` from now on into the next free pair of files in
-  // `folder`; null (with a line on standard error) when they cannot be made.
+  // `folder`, numbered on from `share`'s next number and taken from its
+  // budget (two files, and every byte); null (with a line on standard
+  // error) when they cannot be made or the budget has no room for them.
   // The recorder must outlive the host.
   static std::unique_ptr<SessionRecorder> Attach(const std::filesystem::path& folder,
-                                                 hostsim::Host* host,
+                                                 hostsim::Host* host, SessionsShare* share,
                                                  std::size_t limit = kDefaultLimit);
   ~SessionRecorder() override;
 
@@ -54,19 +58,27 @@ class SessionRecorder final : public hostsim::HostTap, private hostsim::OutputSi
   void RequestAnswered(const std::string& method, const std::string& reply) override;
 
  private:
-  SessionRecorder(RecordingFiles files, hostsim::Host* host, std::size_t limit);
+  SessionRecorder(RecordingFiles files, hostsim::Host* host,
+                  std::shared_ptr<device::WriteQuota> budget, std::size_t limit);
 
   // Lines of the plug-in's output, from the printer.
   void WriteLine(const std::string& line) override;
   // The webType and host lines that bring the replay's answers to the live
   // ones, "" when they agree.
   std::string AnswerLines();
-  // Writes `text` to `file`; false (and the recording ends) when it fails.
+  // Writes `text` to `file`, taking it from the budget; false (and the
+  // recording ends) when either fails.
   bool Put(std::FILE* file, const std::string& text);
+  // Takes `bytes` from the budget; false (and the recording ends) when it
+  // has fewer left.
+  bool Charge(std::size_t bytes);
+  // Writes `text` to `file`; false (and the recording ends) when it fails.
+  bool Write(std::FILE* file, const std::string& text);
   void EndRecording(const std::string& why);
 
   RecordingFiles files_;
   hostsim::Host* host_;
+  std::shared_ptr<device::WriteQuota> budget_;  // null: none
   std::size_t limit_;
   std::size_t written_ = 0;
   bool ended_ = false;

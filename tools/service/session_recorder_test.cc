@@ -1,7 +1,8 @@
 // Recorded page sessions: what a replay of the recorded script prints is
 // exactly the recorded expected output, passwords never reach the files, no
-// session's files replace another's, and a recording cut at its bound
-// leaves the session running.
+// session's files replace another's, numbers count on from the last, and a
+// recording cut at its bound or at the service's budget leaves the session
+// running.
 #include "tools/service/session_recorder.h"
 
 #include <fstream>
@@ -60,15 +61,15 @@ std::string Replay(const fs::path& script) {
   return output;
 }
 
-// A page connected to its own session.
+// A page connected to its own session, of the service `share` stands for.
 class Page {
  public:
-  Page(const fs::path& data, const fs::path& records) {
+  Page(const fs::path& data, const fs::path& records, SessionsShare* share) {
     ServiceConfig config;
     config.data_dir = data;
     config.download_time = std::chrono::milliseconds(0);
     config.record_dir = records;
-    session_ = std::make_unique<PageSession>(Plugin().exports(), config,
+    session_ = std::make_unique<PageSession>(Plugin().exports(), config, share,
                                              [this](const std::string& m) { sent_.push_back(m); });
   }
 
@@ -117,8 +118,9 @@ Json::Value Params(std::initializer_list<std::pair<const char*, Json::Value>> me
 TEST(SessionRecorderTest, EachSessionOfTwoPagesReplaysExactly) {
   TemporaryDirectory dir;
   const fs::path records = dir.path() / "records";
-  Page first(dir.path() / "data", records);
-  Page second(dir.path() / "data", records);
+  SessionsShare share;
+  Page first(dir.path() / "data", records, &share);
+  Page second(dir.path() / "data", records, &share);
   for (Page* page : {&first, &second}) {
     page->Call("session.open", Params({{"pageType", "web3.0"}}));
     page->Call("session.createView");
@@ -217,7 +219,8 @@ TEST(SessionRecorderTest, NamesNeverReplaceEarlierFilesNorLeaveTheFolder) {
   fs::create_symlink(outside, records / "session-3.script");
   const fs::path script = records / "session-4.script";
 #endif
-  Page page(dir.path() / "data", records);
+  SessionsShare share;
+  Page page(dir.path() / "data", records, &share);
   page.Call("session.open", Params({{"pageType", "web3.0"}}));
   page.End();
   EXPECT_EQ(ReadFile(records / "session-1.script"), "kept\n");
@@ -238,7 +241,8 @@ TEST(SessionRecorderTest, ARecordingPastItsBoundIsCutAndTheHostGoesOn) {
   std::unique_ptr<SessionRecorder> recorder;
   {
     hostsim::Host host(Plugin().exports(), &printer);
-    recorder = SessionRecorder::Attach(dir.path(), &host, kLimit);
+    SessionsShare share;
+    recorder = SessionRecorder::Attach(dir.path(), &host, &share, kLimit);
     ASSERT_TRUE(recorder);
     host.Start();
     for (int id = 1; id <= 100; ++id) {
@@ -256,6 +260,71 @@ TEST(SessionRecorderTest, ARecordingPastItsBoundIsCutAndTheHostGoesOn) {
   EXPECT_EQ(script.substr(script.size() - 19), "\n{\"silence\": true}\n")
       << "the replay prints nothing past the cut";
   EXPECT_EQ(Replay(dir.path() / "session-1.script"), expected);
+}
+
+// The folder is looked at once: later sessions count on from the number
+// kept, whatever lies below it, and pass over a pair taken meanwhile.
+TEST(SessionRecorderTest, TheNextNumberIsKeptNotSearchedFromOne) {
+  TemporaryDirectory dir;
+  const fs::path records = dir.path() / "records";
+  fs::create_directories(records);
+  for (int n = 1; n <= 3; ++n) {
+    for (const char* extension : {".script", ".expected"})
+      std::ofstream(records / ("session-" + std::to_string(n) + extension)) << "kept\n";
+  }
+  std::ofstream(records / "session-9.notes") << "not a recording\n";
+  SessionsShare share;
+  const auto record = [&] { Page(dir.path() / "data", records, &share).End(); };
+  record();
+  EXPECT_TRUE(fs::exists(records / "session-4.script"));
+  for (int n = 1; n <= 4; ++n) {
+    for (const char* extension : {".script", ".expected"})
+      fs::remove(records / ("session-" + std::to_string(n) + extension));
+  }
+  std::ofstream(records / "session-6.expected") << "kept\n";
+  record();
+  record();
+  EXPECT_TRUE(fs::exists(records / "session-5.script"));
+  EXPECT_TRUE(fs::exists(records / "session-7.script"));
+  EXPECT_FALSE(fs::exists(records / "session-1.script")) << "searched from 1 again";
+  EXPECT_FALSE(fs::exists(records / "session-6.script"));
+  EXPECT_EQ(share.next_recording, 8);
+}
+
+// Recordings draw on the service's budget: all sessions' files together
+// stay within its bytes, each recording still replays as expected, and a
+// budget without room for two more files records no further session.
+TEST(SessionRecorderTest, RecordingsTogetherStayWithinTheServicesBudget) {
+  TemporaryDirectory dir;
+  constexpr std::uintmax_t kBytes = 8192;
+  constexpr std::size_t kCutLine = 256;
+  SessionsShare share;
+  share.budget = std::make_shared<device::WriteQuota>(kBytes, 5);
+  hostsim::LineListSink sink;
+  hostsim::LinePrinter printer(&sink);
+  for (int session = 1; session <= 3; ++session) {
+    std::unique_ptr<SessionRecorder> recorder;  // outlives the host
+    hostsim::Host host(Plugin().exports(), &printer);
+    recorder = SessionRecorder::Attach(dir.path(), &host, &share);
+    if (session == 3) {
+      EXPECT_FALSE(recorder) << "a third pair of files is past the budget";
+      break;
+    }
+    ASSERT_TRUE(recorder);
+    host.Start();
+    for (int id = 1; id <= 100; ++id)
+      host.Call("ConnectRealVideo", std::nullopt, id, R"({"params": {"channel": 1, "stream": 0}})");
+  }
+  std::uintmax_t total = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) total += entry.file_size();
+  EXPECT_LE(total, kBytes + 2 * kCutLine);
+  for (const char* name : {"session-1", "session-2"}) {
+    SCOPED_TRACE(name);
+    const fs::path script = dir.path() / (std::string(name) + ".script");
+    EXPECT_NE(ReadFile(script).find("# The recording was cut here: the service's write budget"),
+              std::string::npos);
+    EXPECT_EQ(Replay(script), ReadFile(fs::path(script).replace_extension(".expected")));
+  }
 }
 
 }  // namespace

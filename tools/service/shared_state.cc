@@ -87,7 +87,7 @@ void SharedState::OpenSession(int id) {
   auto post = [this, id](std::function<void()> work) {
     return ToMain([this, id, work = std::move(work)] { RunDeviceWork(id, work); });
   };
-  sessions_[id] = std::make_unique<PageSession>(plugin_, config_, send, post);
+  sessions_[id] = std::make_unique<PageSession>(plugin_, config_, &share_, send, post);
   SendAndReadNext(id);
 }
 

@@ -2,7 +2,7 @@
 // only way between them.
 //
 // Threads: `connections_` and `next_id_` belong to the network thread;
-// `sessions_` and `outgoing_` to the main thread; the config and the plug-in
+// `sessions_`, `share_` and `outgoing_` to the main thread; the config and the plug-in
 // are read-only once the server runs; `main_` posts from any thread.  Work
 // crosses as posted tasks: ToMain to the main thread, ToConnection to the
 // network thread.
@@ -29,7 +29,10 @@ class SharedState {
  public:
   SharedState(const ServiceConfig& config, const hostsim::PluginExports& plugin,
               Platform::ThreadId main, net::io_context* ioc)
-      : config_(config), plugin_(plugin), main_(main), ioc_(ioc) {}
+      : config_(config), plugin_(plugin), main_(main), ioc_(ioc) {
+    share_.budget =
+        std::make_shared<device::WriteQuota>(config.write_budget, config.write_budget_files);
+  }
   SharedState(const SharedState&) = delete;
   SharedState& operator=(const SharedState&) = delete;
 
@@ -92,6 +95,7 @@ class SharedState {
   int next_id_ = 1;
   std::map<int, std::shared_ptr<WebSocketSession>> connections_;
   std::map<int, std::unique_ptr<PageSession>> sessions_;
+  SessionsShare share_;
   std::vector<std::string> outgoing_;
 };
 
