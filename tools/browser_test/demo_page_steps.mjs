@@ -1,6 +1,7 @@
 // The demo page test's steps, in the order a person takes them.  Each gets
 // the test's context `t`: the launcher, the browser context, the page, the
 // page helpers and `t.shoot(name)` for a screenshot.
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
 
@@ -37,8 +38,16 @@ export const browserOpens = step('the browser opens', async (t) => {
   });
   t.page = t.context.pages()[0] || (await t.context.newPage());
   t.page.on('pageerror', (error) => t.pageErrors.push(error.message));
+  // The page asks whether a file name is taken with HEAD; its "not found"
+  // is the answer, not an error.
+  const nameChecks = new Set();
+  t.page.on('request', (request) => {
+    if (request.method() === 'HEAD') nameChecks.add(request.url());
+  });
   t.page.on('console', (message) => {
-    if (message.type() === 'error') t.pageErrors.push(message.text());
+    if (message.type() !== 'error') return;
+    if (/404/.test(message.text()) && nameChecks.has(message.location().url)) return;
+    t.pageErrors.push(message.text());
   });
   Object.assign(t, pageHelpers(t.page));
 });
@@ -66,6 +75,46 @@ export const enterLogsIn = step('Enter in the password field logs in', async (t)
   const methods = await t.page.locator('[data-console-method] option').count();
   if (methods < 20) throw new Error(`the call console lists ${methods} methods`);
 });
+
+// A file an earlier page wrote into the data folder, and the check that it
+// was kept as it was.
+function earlierFile(t, name) {
+  const file = path.join(t.work, 'data', name);
+  const text = `earlier ${name}`;
+  mkdirSync(path.dirname(file), { recursive: true });
+  writeFileSync(file, text);
+  return {
+    expectKept() {
+      if (readFileSync(file, 'utf8') !== text) throw new Error(`${name}, written before, was replaced`);
+    },
+  };
+}
+
+// Waits, bounded, for the device to put `name` in place.
+async function expectWritten(t, name) {
+  const file = path.join(t.work, 'data', name);
+  for (let waited = 0; !existsSync(file); waited += 100) {
+    if (waited > 5000) throw new Error(`${name} was not written`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+export const textsFollowTheState = step(
+  'texts follow the state: nothing plays back yet, and logging out leaves no "logged in"',
+  async (t) => {
+    await t.click('frame-back');
+    await t.expectRefused('frame-back', /nothing is playing on view 1/);
+    await t.click('logout');
+    await t.page.locator('[data-logged-in="false"]').waitFor();
+    const login = await t.status('LoginDeviceEx').textContent();
+    if (/logged in/.test(login)) throw new Error(`after logging out, Log in still reads "${login}"`);
+    await t.click('login');
+    await t.expectStatus('LoginDeviceEx', /^logged in$/);
+    await t.page.locator('[data-logged-in="true"]').waitFor();
+    const logout = await t.status('host.logout').textContent();
+    if (/logged out/.test(logout)) throw new Error(`after logging in again, Log out still reads "${logout}"`);
+  },
+);
 
 export const liveVideo = step('connect live video', async (t) => {
   await t.click('connect-video');
@@ -95,9 +144,11 @@ export const splitAndPickByKeyboard = step(
   },
 );
 
-export const snapshotAndThumbnail = step('a snapshot and its thumbnail', async (t) => {
+export const snapshotAndThumbnail = step('a snapshot takes a free name, and shows its thumbnail', async (t) => {
+  const earlier = earlierFile(t, 'pictures/snapshot-1.jpg');
   await t.click('snapshot');
-  await t.expectStatus('snapshot', /picture saved/);
+  await t.expectStatus('snapshot', /^picture saved as pictures\/snapshot-2\.jpg$/);
+  earlier.expectKept();
   await t.expectEvent('message', 'CatchPicture');
   await t.expectPage(() => {
     const image = document.querySelector('[data-thumbnail]');
@@ -105,17 +156,40 @@ export const snapshotAndThumbnail = step('a snapshot and its thumbnail', async (
   }, 'the thumbnail did not load');
 });
 
-export const recordIndicator = step('record on shows the indicator', async (t) => {
-  await t.click('record-on');
-  await t.expectStatus('record', /record on/);
-  await t.page.locator('.window[data-view="1"] [data-indicator="recording"]').waitFor();
-  await t.click('record-off');
-  await t.expectStatus('record', /record off/);
-});
+export const recordIndicator = step(
+  'record on shows the indicator; recordings take free names, a typed one that exists is asked about',
+  async (t) => {
+    const { page } = t;
+    const earlier = earlierFile(t, 'recordings/clip.dav');
+    await t.click('record-on');
+    await t.expectStatus('record', /^record on: writing recordings\/clip-2\.dav$/);
+    await page.locator('.window[data-view="1"] [data-indicator="recording"]').waitFor();
+    await t.click('record-off');
+    await t.expectStatus('record', /^record off: saved as recordings\/clip-2\.dav$/);
+    await expectWritten(t, 'recordings/clip-2.dav');
+    earlier.expectKept();
 
-export const downloadByTime = step('download by time to 100 %', async (t) => {
+    const typed = earlierFile(t, 'recordings/kept.dav');
+    const field = page.locator('input[name="recordPath"]');
+    await field.fill('recordings/kept.dav');
+    const asked = new Promise((resolve) =>
+      page.once('dialog', (dialog) => {
+        resolve(dialog.message());
+        dialog.dismiss();
+      }),
+    );
+    await t.click('record-on');
+    if (!/kept\.dav exists/.test(await asked)) throw new Error('replacing a typed name was not asked about');
+    await t.expectRefused('record', /exists and was kept/);
+    typed.expectKept();
+    await field.fill('recordings/clip.dav');
+  },
+);
+
+export const downloadByTime = step('download by time to 100 % under a free name', async (t) => {
+  const earlier = earlierFile(t, 'downloads/by-time.dav');
   await t.click('download-time');
-  await t.expectStatus('download-time', /download started/);
+  await t.expectStatus('download-time', /download started: downloads\/by-time-2\.dav/);
   await t.page
     .locator('progress[data-progress="100"]')
     .waitFor({ timeout: STEP_MS })
@@ -124,6 +198,10 @@ export const downloadByTime = step('download by time to 100 %', async (t) => {
       throw new Error(`the progress bar stopped at ${now}`);
     });
   await t.expectStatus('GetPlaybackMsg', /download finished/);
+  // The line that said it started says it finished.
+  await t.expectStatus('download-time', /^download finished \(downloads\/by-time-2\.dav\)$/);
+  await expectWritten(t, 'downloads/by-time-2.dav');
+  earlier.expectKept();
 });
 
 export const endBeforeBeginRefused = step('an end before the begin is refused before any call', async (t) => {
@@ -146,11 +224,17 @@ export const stopRunningDownload = step('stop a running download from the list',
   await t.expectStatus('stop-download', /stopped/);
 });
 
-export const drawRectangle = step('draw a rectangle shape', async (t) => {
+export const drawRectangle = step('the shape tools wait for the module; draw a rectangle shape', async (t) => {
   const { page } = t;
+  const rect = page.locator('[data-tool="rect"]');
+  await rect.press('Enter');
+  await t.expectRefused('CreateMainVideoAnalyseShape', /enable the module first/);
+  if ((await rect.getAttribute('aria-pressed')) !== 'false' || (await rect.getAttribute('aria-disabled')) !== 'true')
+    throw new Error('with the module off, the rectangle tool could be picked');
   await t.click('analysis-on');
   await t.expectStatus('EnableVideoAnalyseModule', /enabled/);
-  await page.locator('[data-tool="rect"]').click();
+  await rect.click();
+  await page.locator('[data-tool="rect"][aria-pressed="true"]').waitFor();
   await t.drag([0.2, 0.25], [0.6, 0.7]);
   await t.expectStatus('CreateMainVideoAnalyseShape', /shape #\d+ created/);
   await t.expectEvent('VideoAnalyzeConfig');
@@ -295,6 +379,10 @@ export const serviceStopsAndReturns = step(
   async (t) => {
     const { page } = t;
     await chooseDisplaySetting(page);
+    await t.click('analysis-on');
+    await t.expectStatus('EnableVideoAnalyseModule', /enabled/);
+    await page.locator('[data-tool="polygon"]').click();
+    await page.locator('[data-tool="polygon"][aria-pressed="true"]').waitFor();
     await t.launcher.stop();
     await t.expectPage(
       () => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),
@@ -312,6 +400,12 @@ export const serviceStopsAndReturns = step(
     });
     await t.expectShown('[data-logged-in="true"]', 'the page did not log in again', { timeout: STEP_MS });
     await t.expectStatus('LoginDeviceEx', /^logged in$/);
+    // The new session's module is off: the polygon tool is no longer in use.
+    await t.expectShown(
+      '[data-tool="polygon"][aria-pressed="false"][aria-disabled="true"]',
+      'the polygon tool stayed pressed while the module is off',
+    );
+    await page.locator('[data-tool="none"][aria-pressed="true"]').waitFor();
     await expectServiceBack(page);
     await expectAccessible(t, 'service back');
     await t.shoot('service-back');

@@ -77,6 +77,7 @@ async function main() {
       axe.fresh,
       axe.skipLink,
       steps.enterLogsIn,
+      steps.textsFollowTheState,
       steps.liveVideo,
       steps.splitAndPickByKeyboard,
       axe.liveOnFourViews,

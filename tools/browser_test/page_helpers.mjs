@@ -32,6 +32,24 @@ export function pageHelpers(page) {
         });
     },
 
+    // A status that refused or failed with text matching `pattern`.
+    async expectRefused(name, pattern) {
+      await page
+        .waitForFunction(
+          ([n, source]) => {
+            const node = document.querySelector(`[data-status="${n}"]`);
+            return node && node.classList.contains('fail') && new RegExp(source).test(node.textContent);
+          },
+          [name, pattern.source],
+          { timeout: STEP_MS },
+        )
+        .catch(async () => {
+          throw new Error(
+            `the status of ${name} reads "${await status(name).textContent()}", expected a refusal ${pattern}`,
+          );
+        });
+    },
+
     // A status that has settled on an answer from the plug-in, right or
     // wrong: the call reached the plug-in through the control.
     async expectAnswered(name) {

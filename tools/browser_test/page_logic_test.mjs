@@ -1,6 +1,7 @@
 // The demo page's logic that needs no browser: typed date-times, event
-// arguments in words, shape names, paths in the data folder, and the
-// display settings sent again after the service came back.
+// arguments in words, shape names, paths in the data folder, the names of
+// the files the page has written, and the display settings sent again
+// after the service came back.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -9,6 +10,7 @@ import { eventInWords } from '../web/js/event_words.js';
 import { shapeName } from '../web/js/geometry.js';
 import { DisplaySettings, SESSION_ONLY } from '../web/js/display_settings.js';
 import { pathRefusal } from '../web/js/data_path.js';
+import { freeName, nameToWrite, numbered, release } from '../web/js/free_names.js';
 
 test('a typed date-time is read as the device writes it, or refused', () => {
   const cases = [
@@ -139,4 +141,58 @@ test('after the service came back the chosen display settings are sent again and
   assert.deepEqual(calls[0][1], { mode: 2 });
   assert.equal(calls[1][1].mode, 22);
   assert.equal(said, 'display settings sent again: 16:9, fisheye VRPano (refused), colour b64 c64 s64 h70');
+});
+
+test('a numbered name puts the number before the extension', () => {
+  const cases = [
+    ['recordings/clip.dav', 1, 'recordings/clip.dav'],
+    ['recordings/clip.dav', 2, 'recordings/clip-2.dav'],
+    ['by-time.dav', 10, 'by-time-10.dav'],
+    ['notes', 3, 'notes-3'],
+    ['a.b/notes', 2, 'a.b/notes-2'],
+    ['pictures/.hidden', 2, 'pictures/.hidden-2'],
+  ];
+  for (const [path, n, expected] of cases) assert.equal(numbered(path, n), expected, `${path} ${n}`);
+});
+
+test('no file is replaced unasked: offered names take a free one, typed ones that exist ask first', async () => {
+  const onDisk = new Set(['downloads/by-time.dav', 'downloads/by-time-2.dav', 'downloads/mine.dav']);
+  const isTaken = async (path) => onDisk.has(path);
+  const offered = { value: 'by-time.dav', defaultValue: 'by-time.dav' };
+  const typed = { value: 'mine.dav', defaultValue: 'by-time.dav' };
+  const asked = [];
+  const answer = (yes) => (text) => {
+    asked.push(text);
+    return yes;
+  };
+
+  // Two downloads in a row: the first name is still claimed while the
+  // device has not written it.
+  const first = await nameToWrite(offered, 'downloads/by-time.dav', { isTaken, ask: answer(true) });
+  const second = await nameToWrite(offered, 'downloads/by-time.dav', { isTaken, ask: answer(true) });
+  assert.deepEqual([first, second], [{ name: 'downloads/by-time-3.dav' }, { name: 'downloads/by-time-4.dav' }]);
+  // Once written or given up, the name is the disk's to tell.
+  release(first.name);
+  assert.equal(await freeName('downloads/by-time.dav', { isTaken }), 'downloads/by-time-3.dav');
+  assert.equal(asked.length, 0, 'an offered name never asks');
+
+  assert.match(
+    (await nameToWrite(typed, 'downloads/mine.dav', { isTaken, ask: answer(false) })).refusal,
+    /exists and was kept/,
+  );
+  assert.deepEqual(await nameToWrite(typed, 'downloads/mine.dav', { isTaken, ask: answer(true) }), {
+    name: 'downloads/mine.dav',
+  });
+  assert.deepEqual(asked, ['downloads/mine.dav exists. Replace it?', 'downloads/mine.dav exists. Replace it?']);
+  assert.deepEqual(await nameToWrite(typed, 'downloads/new.dav', { isTaken, ask: answer(false) }), {
+    name: 'downloads/new.dav',
+  });
+  assert.equal(asked.length, 2, 'a free typed name does not ask');
+
+  // Pictures are numbered from the last one this page took, and skip
+  // numbers earlier pages left.
+  onDisk.add('pictures/snapshot-1.jpg');
+  const picture = (n) => `pictures/snapshot-${n}.jpg`;
+  assert.equal(await freeName('pictures/snapshot', { isTaken, nameOf: picture }), 'pictures/snapshot-2.jpg');
+  assert.equal(await freeName('pictures/snapshot', { isTaken, nameOf: picture, from: 2 }), 'pictures/snapshot-3.jpg');
 });

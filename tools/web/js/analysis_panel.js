@@ -36,8 +36,21 @@ const SHAPE_CALLS = [
 ];
 const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
 
-// The drawing tools; the one in use is pressed.
-function toolRow(drawing) {
+// The tools that draw analysis shapes, which the module must be on for;
+// the clip region needs live video only.
+const SHAPE_TOOLS = new Set(Object.keys(SHAPE_KINDS));
+const MODULE_OFF_NOTE = 'Line, Rectangle and Polygon draw once the module is enabled.';
+
+// The drawing tools; the one in use is pressed.  A shape tool is
+// unavailable while the module is not on: pressing it says why.
+// `row.follow(enabled)` makes them available or not, and goes back to
+// Select when the tool in use is no longer available.
+function toolRow(drawing, status) {
+  let moduleOn = false;
+  const pick = (button, tool) => {
+    pressOne(buttons, button);
+    drawing.setTool(tool);
+  };
   const buttons = TOOLS.map(([tool, label]) =>
     el(
       'button',
@@ -48,14 +61,28 @@ function toolRow(drawing) {
         'aria-pressed': String(tool === null),
         'aria-label': tool === null ? 'Select views and shapes' : `Draw ${label.toLowerCase()}`,
         onclick: (event) => {
-          pressOne(buttons, event.currentTarget);
-          drawing.setTool(tool);
+          if (SHAPE_TOOLS.has(tool) && !moduleOn) return show(status, false, 'enable the module first to draw shapes');
+          return pick(event.currentTarget, tool);
         },
       },
       label,
     ),
   );
-  return el('div', { class: 'row tools' }, ...buttons);
+  const note = el('small', { class: 'note', id: 'shape-tools-note' }, MODULE_OFF_NOTE);
+  const row = el('div', { class: 'row tools' }, ...buttons, note);
+  row.follow = (enabled) => {
+    moduleOn = enabled === true;
+    note.hidden = moduleOn;
+    for (const button of buttons) {
+      if (!SHAPE_TOOLS.has(button.dataset.tool)) continue;
+      button.setAttribute('aria-disabled', String(!moduleOn));
+      if (moduleOn) button.removeAttribute('aria-describedby');
+      else button.setAttribute('aria-describedby', 'shape-tools-note');
+      if (!moduleOn && button.getAttribute('aria-pressed') === 'true') pick(buttons[0], null);
+    }
+  };
+  row.follow(false);
+  return row;
 }
 
 export class AnalysisPanel {
@@ -84,6 +111,7 @@ export class AnalysisPanel {
     this.config = el('pre', { class: 'config', 'data-config': '' });
     this.enabled = el('span', { class: 'badge' }, 'module off');
     this.enableStatus = statusLine('EnableVideoAnalyseModule');
+    this.tools = toolRow(this.drawing, this.drawStatus);
 
     this.element = panel(
       'Analysis',
@@ -96,7 +124,7 @@ export class AnalysisPanel {
       ),
       this.enableStatus,
       labelled('Event name', this.eventName),
-      toolRow(this.drawing),
+      this.tools,
       el('div', { class: 'row' }, this.drawStatus),
       el('div', { class: 'row' }, this.clipStatus),
       labelled('Shapes', this.shapeList),
@@ -262,6 +290,7 @@ export class AnalysisPanel {
 
   // `enabled` true, false, or null while unknown.
   showModule(enabled) {
+    this.tools.follow(enabled);
     this.enabled.textContent = enabled === null ? `module ${AWAY}` : enabled ? 'module on' : 'module off';
     this.enabled.classList.toggle('on', enabled === true);
     this.enabled.toggleAttribute('data-unknown', enabled === null);

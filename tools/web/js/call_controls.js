@@ -8,9 +8,11 @@
 // number, bool, select or datetime), `fieldsInRow` to put short fields side
 // by side, and these, all optional:
 //   check(values, context)      a reason to refuse before calling, or nothing
+//   prepare(values, context, inputs)  async, after check: { values } to send
+//                               (changed as needed), or { refusal } in words
 //   params(values, context)     the call's params; the values by default
 //   describe(result)            [ok, words] for the reply
-//   after(result, values, context)  runs once the call succeeded
+//   after(result, values, context, status)  runs once the call was answered
 // `context` is what the panel hands to every form of its table.
 import { el, labelled, show, statusLine } from './dom.js';
 import { runCall } from './call_runner.js';
@@ -18,7 +20,7 @@ import { DATE_TIME_HINT } from './date_time.js';
 
 // Builds the form `spec` describes; Enter in any field sends it.
 export function methodForm(client, spec, context = {}) {
-  const { label, method, name, fields = [], fieldsInRow, check, params, describe, after } = spec;
+  const { label, method, name, fields = [], fieldsInRow, check, prepare, params, describe, after } = spec;
   const shown = statusLine(name || method);
   const inputs = {};
   const fieldNodes = fields.map((field) => {
@@ -29,11 +31,16 @@ export function methodForm(client, spec, context = {}) {
   const read = () => Object.fromEntries(Object.entries(inputs).map(([key, input]) => [key, valueOf(input)]));
   const send = async (event) => {
     if (event) event.preventDefault();
-    const values = read();
+    let values = read();
     const problem = check ? check(values, context) : null;
     if (problem) return show(shown, false, problem);
+    if (prepare) {
+      const prepared = await prepare(values, context, inputs);
+      if (prepared.refusal) return show(shown, false, prepared.refusal);
+      values = prepared.values;
+    }
     const result = await runCall(client, shown, method, params ? params(values, context) : values, describe);
-    if (after && result !== undefined) after(result, values, context);
+    if (after && result !== undefined) after(result, values, context, shown);
     return result;
   };
   const form = el(
@@ -70,8 +77,9 @@ function valueOf(input) {
 }
 
 // A button with its own status line; `params` is read when clicked.
-// `check()` returns a reason to refuse before calling, or nothing.
-export function actionRow(client, { label, method, params = () => ({}), check, describe, name, after }) {
+// `check()` returns a reason to refuse before calling, or nothing;
+// `prepare()` (async, optional) gives { params } or { refusal } instead.
+export function actionRow(client, { label, method, params = () => ({}), check, prepare, describe, name, after }) {
   const status = statusLine(name || method);
   const button = el(
     'button',
@@ -81,8 +89,10 @@ export function actionRow(client, { label, method, params = () => ({}), check, d
       onclick: async () => {
         const problem = check ? check() : null;
         if (problem) return show(status, false, problem);
-        const result = await runCall(client, status, method, params(), describe);
-        if (after && result !== undefined) after(result);
+        const prepared = prepare ? await prepare() : { params: params() };
+        if (prepared.refusal) return show(status, false, prepared.refusal);
+        const result = await runCall(client, status, method, prepared.params, describe);
+        if (after && result !== undefined) after(result, status);
       },
     },
     label,

@@ -4,8 +4,11 @@ import { deviceStateButton, el, labelled, pressOne, show, statusLine } from './d
 import { runCall } from './call_runner.js';
 
 // A pair of buttons that send the same method with a flag on and off; the
-// one in force is pressed.  `check(on)` may refuse before calling.
-export function onOff(client, { label, method, key, name, check, refused, changed }) {
+// one in force is pressed.  `check(on)` may refuse before calling;
+// `prepare(on)` (async, in place of `key(on)`) gives { params } or
+// { refusal }; `done(on)` adds words to the success; `answered(on, ok)`
+// runs once the call was answered.
+export function onOff(client, { label, method, key, name, check, prepare, done, refused, answered, changed }) {
   const status = statusLine(name);
   const buttons = [true, false].map((on) =>
     deviceStateButton(
@@ -17,11 +20,14 @@ export function onOff(client, { label, method, key, name, check, refused, change
           const problem = check ? check(on) : null;
           if (problem) return show(status, false, problem);
           const node = event.currentTarget;
-          const ok = await runCall(client, status, method, key(on), (r) =>
+          const prepared = prepare ? await prepare(on) : { params: key(on) };
+          if (prepared.refusal) return show(status, false, prepared.refusal);
+          const ok = await runCall(client, status, method, prepared.params, (r) =>
             r === true || r === 0
-              ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}`]
+              ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}${done ? done(on) : ''}`]
               : [false, refused ? refused(on) : 'the device refused it'],
           );
+          if (answered) answered(on, ok === true || ok === 0);
           if (ok === true || ok === 0) {
             pressOne(buttons, node);
             if (changed) changed(on);

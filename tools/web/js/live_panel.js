@@ -12,6 +12,8 @@ import { deviceStateButton, el, labelled, panel, pressOne, statusLine, textInput
 import { runCall } from './call_runner.js';
 import { actionRow, methodForm } from './call_controls.js';
 import { modeSelect, onOff } from './device_controls.js';
+import { pathRefusal } from './data_path.js';
+import { freeName, nameToWrite, release } from './free_names.js';
 import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES, SPLITS } from './modes.js';
 
 const MAX_THUMBNAILS = 8;
@@ -191,34 +193,70 @@ function talkRows(client, live) {
   ];
 }
 
-// Snapshot and record, then the snapshots' thumbnails.
+// Snapshot and record, then the snapshots' thumbnails.  A snapshot takes
+// the next free number after its path; a recording the next free name
+// like the offered one, or the typed one once the user agrees to replace
+// it.  Each says which file it wrote.
 function captureRows(client, live) {
   const recordPath = textInput('recordPath', 'recordings/clip.dav');
-  let snapshots = 0;
+  let lastNumber = 0;
   let snapshotPath = '';
+  let recordingTo = null;
+  const recordStatusNote = () => (recordingTo ? `: writing ${recordingTo}` : '');
   return [
     methodForm(client, {
       label: 'Snapshot',
       method: 'SnapOnePicture',
       name: 'snapshot',
       fields: [{ key: 'path', label: 'Snapshot path', value: 'pictures/snapshot' }],
-      check: () => live.needVideo(),
-      params: ({ path }) => ({ path: (snapshotPath = `${path}-${++snapshots}`), format: 'jpg', flag: false }),
+      check: ({ path }) => live.needVideo() || pathRefusal(path, { required: true }),
+      prepare: async (values) => {
+        let number = lastNumber;
+        const name = await freeName(values.path, {
+          from: lastNumber + 1,
+          nameOf: (n) => `${values.path}-${(number = n)}.jpg`,
+        });
+        if (!name) return { refusal: `no free name after ${values.path}; type another path` };
+        lastNumber = number;
+        snapshotPath = name;
+        return { values: { path: name.slice(0, -'.jpg'.length) } };
+      },
+      params: ({ path }) => ({ path, format: 'jpg', flag: false }),
       describe: (r) =>
         r
-          ? [true, `picture saved as ${snapshotPath}.jpg`]
+          ? [true, `picture saved as ${snapshotPath}`]
           : [false, 'no picture: the path must stay inside the data folder'],
-      after: (r) => r && live.addThumbnail(`${snapshotPath}.jpg`, live.state().currentView),
+      after: (r) => {
+        release(snapshotPath);
+        if (r) live.addThumbnail(snapshotPath, live.state().currentView);
+      },
     }),
     labelled('Recording path', recordPath),
     onOff(client, {
       label: 'Record',
       method: 'RecordVideo',
       name: 'record',
-      key: (on) => ({ path: recordPath.value, format: 0, enable: on }),
       check: (on) =>
-        on ? live.needVideo() : live.store.display.recordingView === null ? 'no recording is running' : null,
+        on
+          ? live.needVideo() || pathRefusal(recordPath.value, { noun: 'recording path', required: true })
+          : live.store.display.recordingView === null
+            ? 'no recording is running'
+            : null,
+      prepare: async (on) => {
+        if (!on) return { params: { path: recordingTo || recordPath.value, format: 0, enable: false } };
+        const chosen = await nameToWrite(recordPath, recordPath.value);
+        if (chosen.refusal) return chosen;
+        recordingTo = chosen.name;
+        return { params: { path: chosen.name, format: 0, enable: true } };
+      },
+      done: (on) => (on ? recordStatusNote() : recordingTo ? `: saved as ${recordingTo}` : ''),
       refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
+      // The name stays claimed while the recording runs.
+      answered: (on, ok) => {
+        if (on && ok) return;
+        if (recordingTo) release(recordingTo);
+        recordingTo = null;
+      },
       changed: (on) => live.changeDisplay({ recordingView: on ? live.state().currentView : null }),
     }),
     live.thumbnails,

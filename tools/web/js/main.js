@@ -24,7 +24,7 @@ const store = new PageStore();
 const events = new EventLog();
 const callConsole = new CallConsole(client);
 const session = new SessionPanel(client, { onOpened: (methods) => callConsole.setMethods(methods) });
-const playback = new PlaybackPanel(client);
+const playback = new PlaybackPanel(client, { store });
 
 // The calls the views make, with their outcome under the views.
 const viewStatus = statusLine('host.selectView');

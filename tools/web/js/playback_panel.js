@@ -6,10 +6,12 @@ import { el, labelled, panel, show, statusLine } from './dom.js';
 import { runCall } from './call_runner.js';
 import { actionRow, methodForm } from './call_controls.js';
 import { pathRefusal } from './data_path.js';
+import { nameToWrite, release } from './free_names.js';
 import { AWAY } from './service_presence.js';
 import { deviceTime, spanProblem, today } from './date_time.js';
 
 const POLL_MS = 250;
+const DOWNLOADS = 'downloads';
 // A download that reports no progress for this long is given up on.
 const STALL_MS = 60000;
 
@@ -18,6 +20,20 @@ const REFUSED = {
   [-6]: 'no download: the file name must stay inside the data folder',
 };
 const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r] || `no download (${r})`]);
+// The same, naming the file it writes.
+const startedAs = (file) => (r) => (r === 1 ? [true, `download started: ${file}`] : started(r));
+
+// A download named `name` is written under downloads/; the name the page
+// offered gives way to a free one, a typed one that exists is replaced
+// only when the user agrees.  Gives { values } with the name to send, or
+// { refusal }.
+async function chooseDownloadName(values, key, input, chosen) {
+  const path = `${DOWNLOADS}/${values[key]}`;
+  const { name, refusal } = await nameToWrite(input, path);
+  if (refusal) return { refusal };
+  chosen.file = name;
+  return { values: { ...values, [key]: name.slice(DOWNLOADS.length + 1) } };
+}
 
 const saveNameRefusal = (name) => pathRefusal(name, { noun: 'file name', required: true });
 
@@ -44,8 +60,9 @@ function volumeRow(client) {
 }
 
 // The downloads by time and by record file; each that starts is handed to
-// `playback.started(label)`.
+// `playback.started(label, file, status)`.
 function downloadRows(client, playback) {
+  const byFileName = {};
   const byFile = methodForm(client, {
     label: 'Download by file',
     method: 'DownloadByRecordFile',
@@ -55,11 +72,13 @@ function downloadRows(client, playback) {
       { key: 'saveName', label: 'Save file as', value: 'by-file.dav' },
     ],
     check: recordFileProblem,
+    prepare: (values, context, inputs) => chooseDownloadName(values, 'saveName', inputs.saveName, byFileName),
     params: (v) => ({ ...v, format: 'dav' }),
-    describe: started,
-    after: (r, v) => r === 1 && playback.started(`by file: ${v.saveName}`),
+    describe: (r) => startedAs(byFileName.file)(r),
+    after: (r, v, context, status) => playback.answered(r, `by file: ${v.saveName}`, byFileName.file, status),
   });
   const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
+  const byTimeName = {};
   return [
     methodForm(client, {
       label: 'Download by time',
@@ -72,6 +91,8 @@ function downloadRows(client, playback) {
       ],
       check: ({ beginTime, endTime, savedFileName }) =>
         spanProblem(beginTime, endTime) || saveNameRefusal(savedFileName),
+      prepare: (values, context, inputs) =>
+        chooseDownloadName(values, 'savedFileName', inputs.savedFileName, byTimeName),
       params: (v) => ({
         nRecordFileType: 0,
         beginTime: deviceTime(v.beginTime),
@@ -80,8 +101,8 @@ function downloadRows(client, playback) {
         format: 'dav',
         fileInfo: fileValues().fileInfo,
       }),
-      describe: started,
-      after: (r, v) => r === 1 && playback.started(`by time: ${v.savedFileName}`),
+      describe: (r) => startedAs(byTimeName.file)(r),
+      after: (r, v, context, status) => playback.answered(r, `by time: ${v.savedFileName}`, byTimeName.file, status),
     }),
     byFile,
     actionRow(client, {
@@ -91,7 +112,7 @@ function downloadRows(client, playback) {
       check: () => recordFileProblem(fileValues()),
       params: () => ({ ...fileValues(), format: 'dav' }),
       describe: started,
-      after: (r) => r === 1 && playback.started(`by file: ${fileValues().saveName}`),
+      after: (r, status) => r === 1 && playback.started(`by file: ${fileValues().saveName}`, null, status),
     }),
   ];
 }
@@ -113,7 +134,9 @@ function stopRow(client, playback) {
 }
 
 export class PlaybackPanel {
-  constructor(client) {
+  // `store` is the page's store (page_store.js): a frame back needs a
+  // player on the current view.
+  constructor(client, { store }) {
     this.client = client;
     this.timer = null;
     // The device numbers a session's downloads 1, 2, 3, ...: the n-th that
@@ -137,6 +160,8 @@ export class PlaybackPanel {
         label: 'Single frame back',
         method: 'SingleFramePlayBack',
         name: 'frame-back',
+        check: () =>
+          store.currentPlayer() ? null : `nothing is playing on view ${store.viewOrFresh().currentView + 1}`,
         describe: (r) => (r ? [true, 'one frame back'] : [false, 'nothing is playing back']),
       }),
       volumeRow(client),
@@ -145,23 +170,41 @@ export class PlaybackPanel {
   }
 
   stopped(requestID) {
-    this.running.delete(requestID);
-    this.listRunning();
+    this.settle(requestID, null, 'stopped; its file was not written');
     this.stopPolling('stopped');
   }
 
-  started(label) {
+  // A download's answer: one that did not start gives its name back.
+  answered(result, label, file, status) {
+    if (result === 1) this.started(label, file, status);
+    else if (file) release(file);
+  }
+
+  // `file` is where it is written (null when not known); `status` the line
+  // that said it started, which says how it ended.
+  started(label, file, status) {
     this.startedCount += 1;
-    this.running.set(this.startedCount, label);
+    this.running.set(this.startedCount, { label, file, status });
     this.listRunning();
     this.startPolling();
+  }
+
+  // A download ended: off the running list, its name given back, and the
+  // line that said it started says how it ended.
+  settle(requestID, ok, words) {
+    const download = this.running.get(requestID);
+    this.running.delete(requestID);
+    this.listRunning();
+    if (!download) return;
+    if (download.file) release(download.file);
+    if (download.status) show(download.status, ok, `download ${words}${download.file ? ` (${download.file})` : ''}`);
   }
 
   listRunning() {
     const entries = [...this.running.entries()];
     this.stopList.replaceChildren(
       ...(entries.length
-        ? entries.map(([id, label]) => el('option', { value: String(id) }, `#${id} ${label}`))
+        ? entries.map(([id, { label }]) => el('option', { value: String(id) }, `#${id} ${label}`))
         : [el('option', { value: '' }, 'none running')]),
     );
     if (entries.length) this.stopList.value = String(entries[entries.length - 1][0]);
@@ -169,6 +212,7 @@ export class PlaybackPanel {
 
   // The downloads ended with the session: nothing claims one is running.
   serviceLost() {
+    for (const id of [...this.running.keys()]) this.settle(id, false, 'ended when the service stopped');
     this.stopPolling();
     this.stopList.replaceChildren(el('option', { value: '' }, `downloads ${AWAY}`));
     this.bar.value = 0;
@@ -209,8 +253,7 @@ export class PlaybackPanel {
       if (value !== last) lastChange = Date.now();
       last = value;
       if (value >= 100) {
-        this.running.delete(watched);
-        this.listRunning();
+        this.settle(watched, true, 'finished');
         this.stopPolling();
       } else if (Date.now() - lastChange > STALL_MS) {
         this.stopPolling('no progress for a minute; stopped watching');
@@ -227,8 +270,7 @@ export class PlaybackPanel {
   // A failed download ends the polling at once.
   onEvent({ event }) {
     if (event === 'DownLoadError') {
-      this.running.delete(this.startedCount);
-      this.listRunning();
+      this.settle(this.startedCount, false, 'failed');
       this.stopPolling('the download failed: the device could not read the record file description');
       this.setProgress(-1);
     }

@@ -161,8 +161,13 @@ export class SessionPanel {
     if (wasLoggedIn) await this.login();
   }
 
+  // The badge is the one place that states whether the device is logged
+  // in; a result text that reported the other state is cleared once it no
+  // longer holds.
   update(state) {
     this.loggedIn = Boolean(state.loggedIn);
+    if (this.badge.dataset.loggedIn !== String(this.loggedIn))
+      show(this.loggedIn ? this.logoutStatus : this.loginStatus, null, '');
     this.showBadge(this.loggedIn ? 'true' : 'false');
   }
 
