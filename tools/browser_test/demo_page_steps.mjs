@@ -381,8 +381,15 @@ export const serviceStopsAndReturns = step(
     await chooseDisplaySetting(page);
     await t.click('analysis-on');
     await t.expectStatus('EnableVideoAnalyseModule', /enabled/);
+    await page.locator('[data-tool="clip"]').click();
+    await t.drag([0.2, 0.2], [0.5, 0.5]);
+    await t.expectStatus('RegionClip', /clip region set/);
     await page.locator('[data-tool="polygon"]').click();
     await page.locator('[data-tool="polygon"][aria-pressed="true"]').waitFor();
+    const before = await page.evaluate(() => ({
+      shapes: document.querySelectorAll('[data-shape-list] option').length,
+      current: document.querySelector('.window.current').dataset.view,
+    }));
     await t.launcher.stop();
     await t.expectPage(
       () => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),
@@ -391,6 +398,11 @@ export const serviceStopsAndReturns = step(
     const said = await page.locator('#connection-state').textContent();
     if (!/stopped/.test(said)) throw new Error(`the connection state reads "${said}"`);
     await expectServiceAway(page);
+    // With the module's state unknown, no shape tool stays in use.
+    await t.expectShown(
+      '[data-tool="polygon"][aria-pressed="false"][aria-disabled="true"]',
+      'the polygon tool stayed pressed while the module is unknown',
+    );
     await expectAccessible(t, 'service away');
     await t.shoot('service-stopped');
     t.launcher.start();
@@ -400,12 +412,35 @@ export const serviceStopsAndReturns = step(
     });
     await t.expectShown('[data-logged-in="true"]', 'the page did not log in again', { timeout: STEP_MS });
     await t.expectStatus('LoginDeviceEx', /^logged in$/);
-    // The new session's module is off: the polygon tool is no longer in use.
+    // The tool was let go with the module; the restored module makes it
+    // available, not pressed.
     await t.expectShown(
-      '[data-tool="polygon"][aria-pressed="false"][aria-disabled="true"]',
-      'the polygon tool stayed pressed while the module is off',
+      '[data-tool="polygon"][aria-pressed="false"][aria-disabled="false"]',
+      'the polygon tool is pressed or unavailable once the module is back on',
     );
     await page.locator('[data-tool="none"][aria-pressed="true"]').waitFor();
+    // The session is put back as it was, and one line says so.
+    await t.expectShown(
+      'li[data-event="service-back"]:has-text("restored split 4, live video on views 1, 2")',
+      'the return entry does not say the split and live video were restored',
+      { timeout: STEP_MS },
+    );
+    const note = await page.locator('li[data-event="service-back"]').first().textContent();
+    // The shapes the page drew come back; one another control added is
+    // listed as not restored.
+    const restored = Number((/restored [^;]*?(\d+) shapes?/.exec(note) || [])[1]);
+    const missed = Number((/could not restore (\d+) shapes?/.exec(note) || [0, 0])[1]);
+    if (!(restored >= 2) || restored + missed !== before.shapes || !/the analysis module, .*the clip region/.test(note))
+      throw new Error(`the return entry reads "${note}", with ${before.shapes} shapes before`);
+    const after = await page.evaluate(() => ({
+      playing: [...document.querySelectorAll('.window.playing')].map((w) => w.dataset.view).join(),
+      shapes: document.querySelectorAll('[data-shape-list] option').length,
+      current: document.querySelector('.window.current').dataset.view,
+      clip: Boolean(document.querySelector('[data-clip]')),
+    }));
+    const expected = { playing: '0,1', shapes: restored, current: before.current, clip: true };
+    if (JSON.stringify(after) !== JSON.stringify(expected))
+      throw new Error(`after the return the page shows ${JSON.stringify(after)}, not ${JSON.stringify(expected)}`);
     await expectServiceBack(page);
     await expectAccessible(t, 'service back');
     await t.shoot('service-back');

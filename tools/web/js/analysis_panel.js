@@ -91,6 +91,8 @@ export class AnalysisPanel {
   constructor(client, { store }) {
     this.client = client;
     this.store = store;
+    this.shapesSent = new Map();
+    this.clipSent = null;
     this.drawing = new ShapeDrawing({
       onShape: (number) => this.pickShape(number),
       onDrawn: (tool, points) => this.drawn(tool, points),
@@ -214,22 +216,48 @@ export class AnalysisPanel {
   async drawn(tool, points) {
     if (tool === 'clip') return this.clip(points);
     const { shapeType, makedName } = SHAPE_KINDS[tool];
-    const number = await runCall(
-      this.client,
-      this.drawStatus,
-      'CreateMainVideoAnalyseShape',
-      {
-        winID: this.currentView(),
-        eventName: this.eventName.value,
-        shapeType,
-        makedName,
-        data: JSON.stringify({ [makedName]: points }),
-        param: '',
-      },
-      (n) => (n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first']),
+    const params = {
+      winID: this.currentView(),
+      eventName: this.eventName.value,
+      shapeType,
+      makedName,
+      data: JSON.stringify({ [makedName]: points }),
+      param: '',
+    };
+    const number = await runCall(this.client, this.drawStatus, 'CreateMainVideoAnalyseShape', params, (n) =>
+      n > 0 ? [true, `shape #${n} created`] : [false, 'no shape created: enable the module first'],
     );
-    if (number > 0) await this.paint(number, this.drawStatus);
+    if (number > 0) {
+      this.shapesSent.set(number, { params, colour: this.colourParams() });
+      await this.paint(number, this.drawStatus);
+    }
     return number;
+  }
+
+  // What the page sent for each shape it drew, by number, so that a new
+  // session can be given them again.
+  drawnShapes() {
+    return new Map(this.shapesSent);
+  }
+
+  // Draws `shape` (from drawnShapes) again on its view; gives its number,
+  // or 0.
+  async drawAgain({ params, colour }) {
+    const call = (method, values) => this.client.call(method, values).catch(() => undefined);
+    if (!(await call('host.selectView', { view: params.winID }))) return 0;
+    const number = Number(await call('CreateMainVideoAnalyseShape', params));
+    if (!(number > 0)) return 0;
+    this.shapesSent.set(number, { params, colour });
+    await call('SetVideoAnalyseShapeColor', { shapeID: number, ...colour });
+    return number;
+  }
+
+  drawnClip() {
+    return this.clipSent;
+  }
+
+  rememberClip(clip) {
+    this.clipSent = clip;
   }
 
   // Gives a new shape the colour the picker shows; a refusal is said in
@@ -241,24 +269,25 @@ export class AnalysisPanel {
     if (!coloured) show(status, false, `shape #${number} created, but the device refused its colour`);
   }
 
-  clip([[x1, y1], [x2, y2]]) {
-    return runCall(
-      this.client,
-      this.clipStatus,
-      'RegionClip',
-      {
-        width: FRAME.width,
-        height: FRAME.height,
-        left: Math.min(x1, x2),
-        top: Math.min(y1, y2),
-        right: Math.max(x1, x2),
-        buttom: Math.max(y1, y2),
-      },
-      (r) => (r === 0 ? [true, 'clip region set'] : [false, 'no clip region: start live video on this view first']),
+  async clip([[x1, y1], [x2, y2]]) {
+    const params = {
+      width: FRAME.width,
+      height: FRAME.height,
+      left: Math.min(x1, x2),
+      top: Math.min(y1, y2),
+      right: Math.max(x1, x2),
+      buttom: Math.max(y1, y2),
+    };
+    const view = this.currentView();
+    const result = await runCall(this.client, this.clipStatus, 'RegionClip', params, (r) =>
+      r === 0 ? [true, 'clip region set'] : [false, 'no clip region: start live video on this view first'],
     );
+    if (result === 0) this.clipSent = { view, params };
+    return result;
   }
 
   clearClip() {
+    this.clipSent = null;
     // A clip region of no size releases the one drawn; the plug-in answers
     // that no new one was made.
     return runCall(
@@ -284,7 +313,11 @@ export class AnalysisPanel {
     this.config.textContent = '';
   }
 
+  // The new session has none of the shapes; what was sent for them went
+  // to the session restore before.
   serviceBack() {
+    this.shapesSent.clear();
+    this.clipSent = null;
     this.update({});
   }
 

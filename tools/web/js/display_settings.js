@@ -1,6 +1,6 @@
 // What the page last set successfully on the live view, so that the views
 // can show it: display ratio, multi-screen and fisheye modes, colour, local
-// enlarge, and the recording and talk indicators.  Channels are kept per
+// enlarge, and the recording and talk indicators.  Channels and streams are kept per
 // view, as live video was started on it.  The settings the person chose
 // are sent again when a new session starts after the service came back;
 // what belonged to the session (players, recording, talk, enlarge) ends
@@ -10,7 +10,7 @@ import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES } from './modes.js';
 const DEFAULT_COLOUR = 64;
 
 // What lasts only as long as the session: the settings once it ended.
-export const SESSION_ONLY = { enlarge: false, recordingView: null, talk: false, channels: {} };
+export const SESSION_ONLY = { enlarge: false, recordingView: null, talk: false, channels: {}, streams: {} };
 
 // Each setting in words while it differs from a fresh page, and for those
 // the person chose, the call that sets it again.
@@ -52,6 +52,7 @@ export class DisplaySettings {
     this.recordingView = null;
     this.talk = false;
     this.channels = {};
+    this.streams = {};
   }
 
   set(patch) {

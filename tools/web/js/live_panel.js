@@ -150,8 +150,12 @@ function videoRows(client, live) {
         r
           ? [true, `live video playing on view ${live.state().currentView + 1}`]
           : [false, 'the device has no video for that channel'],
-      after: (r, { channel }) =>
-        r && live.changeDisplay({ channels: { ...live.store.display.channels, [live.state().currentView]: channel } }),
+      after: (r, { channel, stream }) => {
+        if (!r) return;
+        const view = live.state().currentView;
+        const { channels, streams } = live.store.display;
+        live.changeDisplay({ channels: { ...channels, [view]: channel }, streams: { ...streams, [view]: stream } });
+      },
     }),
     live.split,
     actionRow(client, {

@@ -18,6 +18,7 @@ import { CallConsole } from './call_console.js';
 import { AWAY, ServicePresence } from './service_presence.js';
 import { el, statusLine } from './dom.js';
 import { runCall } from './call_runner.js';
+import { SessionRestore } from './session_restore.js';
 
 const client = new ProtocolClient(`ws://${location.host}/plugin`);
 const store = new PageStore();
@@ -59,6 +60,8 @@ const live = new LivePanel(client, { store, changeDisplay });
 
 // What the page shows of the device, while the service is away and after.
 // The view state goes first: the parts after it draw from the emptied store.
+// The session restore takes what the session had before the display part
+// forgets the session's settings, and puts it back once logged in again.
 const summary = document.querySelector('#view-summary');
 const presence = new ServicePresence(client, {
   root: document.body,
@@ -77,6 +80,7 @@ const presence = new ServicePresence(client, {
     analysis,
     playback,
     session,
+    new SessionRestore(client, { store, analysis, loggedIn: () => session.loggedIn }),
     {
       serviceLost: () => changeDisplay(SESSION_ONLY),
       serviceBack: () => store.display.sendAgain(client),
