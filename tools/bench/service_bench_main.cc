@@ -12,8 +12,9 @@
 // Busy page: the view state pushed to a page that stores 128 large shapes,
 // the CPU time it costs, and another page's trivial call meanwhile.
 // Memory: the process's resident memory idle, with one open page session
-// and with fifty.  Every run is bounded in calls and in time, and a watchdog
-// ends the launcher when the whole takes too long.
+// and with fifty.  Cost: another page's longest call while one page's
+// costly requests run (service_cost_lines.h).  Every run is bounded in calls and in time, and a
+// watchdog ends the launcher when the whole takes too long.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -29,23 +30,16 @@
 #include <thread>
 #include <vector>
 
-#include <json/reader.h>
 #include <json/writer.h>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 
 #include "platform/exit_status.h"
+#include "tools/bench/bench_client.h"
+#include "tools/bench/service_cost_lines.h"
 #include "tools/bench/service_process.h"
-#include "tools/common/compact_json.h"
 
 namespace bench {
 namespace {
 
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-namespace net = boost::asio;
-using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 long Setting(const char* name, long fallback) {
@@ -53,79 +47,6 @@ long Setting(const char* name, long fallback) {
   const long value = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
   return value > 0 ? value : fallback;
 }
-
-// The page call every round trip makes: one request to the simulated
-// device, one plain answer.
-const char kMethod[] = "SetFeShowMode";
-const char kParams[] = R"({"mode": 3})";
-
-// One page's connection, blocking: each runs on a thread of its own.
-class Client {
- public:
-  Client(int port, const char* path) : ws_(ioc_) {
-    const std::string host = "127.0.0.1:" + std::to_string(port);
-    ws_.next_layer().connect(
-        tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
-    ws_.next_layer().set_option(tcp::no_delay(true));
-    ws_.set_option(websocket::stream_base::decorator(
-        [origin = "http://" + host](websocket::request_type& request) {
-          request.set("Origin", origin);
-        }));
-    ws_.handshake(host, path);
-    ws_.text(true);
-  }
-  ~Client() {
-    beast::error_code ignored;
-    ws_.close(websocket::close_code::normal, ignored);
-  }
-
-  // Sends a call and waits for its answer; events and view states pushed
-  // meanwhile are skipped.
-  Json::Value Call(const std::string& method, const std::string& params) {
-    const int id = ++last_id_;
-    ws_.write(net::buffer("{\"id\": " + std::to_string(id) + ", \"method\": \"" + method +
-                          "\", \"params\": " + params + "}"));
-    for (;;) {
-      buffer_.clear();
-      ws_.read(buffer_);
-      const auto data = buffer_.cdata();
-      const char* text = static_cast<const char*>(data.data());
-      Json::Value message;
-      if (!reader_->parse(text, text + data.size(), &message, nullptr))
-        throw std::runtime_error("not JSON");
-      if (message.isObject() && message["id"] == id) return message;
-      if (message.isObject() && (message.isMember("viewState") || message.isMember("viewChange")))
-        view_state_bytes_ += data.size();
-    }
-  }
-
-  // The bytes of view state pushed to this page so far.
-  std::size_t view_state_bytes() const { return view_state_bytes_; }
-
-  // Opens the page session and logs in, so that calls reach the device.
-  void OpenSession() {
-    for (
-        const auto& [method, params] :
-        {std::pair<const char*, const char*>{"session.open", R"({"pageType": "web3.0"})"},
-         {"session.createView", "{}"},
-         {"LoginDeviceEx",
-          R"({"ip": "10.0.0.2", "port": 80, "username": "admin", "password": "admin", "specCap": 0})"},
-         {kMethod, kParams}}) {
-      const Json::Value answer = Call(method, params);
-      if (answer.isMember("error")) {
-        throw std::runtime_error(std::string(method) + " failed: " + tools::CompactJson(answer));
-      }
-    }
-  }
-
- private:
-  net::io_context ioc_;
-  websocket::stream<tcp::socket> ws_;
-  beast::flat_buffer buffer_;
-  int last_id_ = 0;
-  std::size_t view_state_bytes_ = 0;
-  std::unique_ptr<Json::CharReader> reader_{Json::CharReaderBuilder().newCharReader()};
-};
 
 // Calls `expire` unless it is destroyed within `patience`.
 class Watchdog {
@@ -404,6 +325,13 @@ int main(int argc, char** argv) {
       const bench::Watchdog busy_watchdog(
           std::chrono::seconds(bench::Setting("E2E_TOTAL_SECONDS", 300)), [&busy] { busy.Kill(); });
       bench::BusyPageLines(busy, &lines);
+    }
+    {
+      bench::ServiceProcess costly(argv[1], {}, std::chrono::seconds(20));
+      const bench::Watchdog costly_watchdog(
+          std::chrono::seconds(bench::Setting("E2E_TOTAL_SECONDS", 300)),
+          [&costly] { costly.Kill(); });
+      bench::CostLines(costly, std::chrono::seconds(bench::Setting("E2E_RUN_SECONDS", 5)), &lines);
     }
     std::ofstream out(argv[2]);
     out << Json::StyledWriter().write(lines);

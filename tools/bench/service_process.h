@@ -27,6 +27,8 @@ class ServiceProcess {
   ServiceProcess& operator=(const ServiceProcess&) = delete;
 
   int port() const { return port_; }
+  // The service's data folder.
+  std::filesystem::path data_dir() const { return dir_ / "data"; }
   // The process's resident memory in KiB (VmRSS).
   long ResidentKiB() const;
   // The CPU time the process has used so far, user and system, in seconds.

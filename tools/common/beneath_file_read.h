@@ -31,6 +31,9 @@ class BeneathReadFile {
   // The whole content; nothing when it holds more than `limit` bytes or a
   // read fails.
   std::optional<std::string> ReadAll(std::size_t limit);
+  // Up to `size` bytes from `offset` into `buffer`: how many were read (0
+  // at the end), or nothing when the read fails.
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
   void Close();
 
  private:

@@ -84,6 +84,16 @@ std::optional<std::string> BeneathReadFile::ReadAll(std::size_t limit) {
   return content;
 }
 
+std::optional<std::size_t> BeneathReadFile::ReadAt(std::uint64_t offset, char* buffer,
+                                                   std::size_t size) {
+  if (fd_ < 0) return std::nullopt;
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return std::nullopt;
+  }
+}
+
 void BeneathReadFile::Close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }

@@ -6,6 +6,7 @@
 // user's own there.
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "tools/common/beneath_file_read.h"
@@ -68,6 +69,22 @@ std::optional<std::string> BeneathReadFile::ReadAll(std::size_t limit) {
     content.append(chunk, got);
   }
   return content;
+}
+
+std::optional<std::size_t> BeneathReadFile::ReadAt(std::uint64_t offset, char* buffer,
+                                                   std::size_t size) {
+  if (!handle_) return std::nullopt;
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(handle_, buffer, wanted, &got, &at)) {
+    // Reading at or past the end is the end, not a failure.
+    if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(got);
 }
 
 void BeneathReadFile::Close() {

@@ -250,9 +250,13 @@ class Device {
   [[nodiscard]] bool Charge(std::uintmax_t bytes, std::uintmax_t files = 0) {
     return quota_->Take(bytes, files);
   }
+  // The configuration file at `path`, read and parsed on the worker; null
+  // when it cannot be read, is no JSON object or passes a bound.
+  static std::shared_ptr<Json::Value> ReadConfig(const std::filesystem::path& root,
+                                                 const std::filesystem::path& path);
   // Takes the settings of an imported configuration, when it was read and
-  // fits, and reports the import.
-  void FinishImport(const Json::Value* config);
+  // fits, and reports the import.  What is not taken is freed on the worker.
+  void FinishImport(std::shared_ptr<Json::Value> config);
   // Runs `job` on the worker; its completion runs on this thread only while
   // the device lives.
   void RunFileJob(std::function<std::function<void()>()> job);

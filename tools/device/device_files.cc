@@ -15,6 +15,7 @@
 #include <json/writer.h>
 
 #include "tools/common/confined_path.h"
+#include "tools/common/json_cost.h"
 #include "tools/device/device.h"
 #include "tools/device/kept_cost.h"
 #include "tools/device/test_picture.h"
@@ -272,31 +273,48 @@ Json::Value Device::ImportConfigFile(const Json::Value& p) {
   // Read and parsed on the worker, without waiting (a FIFO fails at once)
   // and only up to the bound; the import succeeds when the file holds a
   // configuration the device can read: a JSON object, whose members become
-  // its settings.
+  // its settings.  The text's cost is judged before it is parsed, so that a
+  // file of many tiny values is refused without a tree being built.
   RunFileJob([this, root = options_.data_dir, path = *path] {
-    auto config = std::make_shared<Json::Value>();
-    const std::optional<std::string> text = tools::ReadBeneath(root, path, kMaxConfigFileBytes);
-    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    const bool read =
-        text && reader->parse(text->data(), text->data() + text->size(), config.get(), nullptr) &&
-        config->isObject();
-    return [this, config = read ? config : nullptr] { FinishImport(config.get()); };
+    std::shared_ptr<Json::Value> config = ReadConfig(root, path);
+    return [this, config] { FinishImport(config); };
   });
   return true;
 }
 
-void Device::FinishImport(const Json::Value* config) {
+std::shared_ptr<Json::Value> Device::ReadConfig(const fs::path& root, const fs::path& path) {
+  const std::optional<std::string> text = tools::ReadBeneath(root, path, kMaxConfigFileBytes);
+  const tools::JsonCostBounds each{kMaxKeptValues, kMaxKeptDepth, kMaxKeptTextBytes};
+  if (!text || tools::JsonMembersCost(*text, kMaxSettings, each) != tools::JsonCost::kWithin)
+    return nullptr;
+  auto config = std::make_shared<Json::Value>();
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  if (!reader->parse(text->data(), text->data() + text->size(), config.get(), nullptr) ||
+      !config->isObject()) {
+    return nullptr;
+  }
+  for (const Json::Value& setting : *config) {
+    if (!WithinKeptCost(setting)) return nullptr;
+  }
+  return config;
+}
+
+void Device::FinishImport(std::shared_ptr<Json::Value> config) {
   bool success = config != nullptr;
   if (success) {
     std::size_t count = settings_.size();
-    for (const std::string& name : config->getMemberNames()) {
-      count += settings_.count(name) == 0 ? 1u : 0u;
-      success = success && WithinKeptCost((*config)[name]);
-    }
-    success = success && count <= kMaxSettings;
+    for (auto member = config->begin(); member != config->end(); ++member)
+      count += settings_.count(member.name()) == 0 ? 1u : 0u;
+    success = count <= kMaxSettings;
   }
   if (success) {
-    for (const std::string& name : config->getMemberNames()) settings_[name] = (*config)[name];
+    for (auto member = config->begin(); member != config->end(); ++member)
+      settings_[member.name()] = std::move(*member);
+  } else if (config) {
+    RunFileJob([config = std::move(config)]() mutable {
+      config.reset();
+      return [] {};
+    });
   }
   Json::Value event(Json::objectValue);
   event["success"] = success;

@@ -14,6 +14,9 @@ constexpr std::size_t kMaxRequestHeader = 8 * 1024;
 constexpr std::size_t kMaxRequestBody = 64 * 1024;
 // A static file; a larger one is not served.
 constexpr std::size_t kMaxStaticFile = 16 << 20;
+// The piece of a data file read and sent at a time: a connection holds one
+// piece, whatever the file's size.
+constexpr std::size_t kDataPiece = 64 * 1024;
 // Bytes queued for a page above which its next message is not read until
 // the page has taken some: a page that never reads cannot make the service
 // hold its answers without end.

@@ -168,7 +168,7 @@ void HttpSession::Handle() {
   if (path == kStatusPath || path.rfind(kDataPrefix, 0) == 0) {
     if (!FromOwnPage()) return Respond(http::status::forbidden, "origin not allowed\n");
     if (path == kStatusPath) return ServeStatus();
-    return ServeDataFile(ReadDataFile(config.data_dir, path.substr(sizeof kDataPrefix - 1)));
+    return ServeDataFile(path.substr(sizeof kDataPrefix - 1));
   }
   ServePageFile(ReadStaticFile(config.web_dir, path));
 }
@@ -210,12 +210,70 @@ void HttpSession::ServePageFile(std::optional<StaticFile> file) {
   Send();
 }
 
-void HttpSession::ServeDataFile(std::optional<StaticFile> file) {
+void HttpSession::ServeDataFile(std::string encoded) {
+  state_->ReadFiles([self = shared_from_this(), encoded = std::move(encoded)]() mutable {
+    auto file = std::make_shared<std::optional<DataFile>>(
+        OpenDataFile(self->state_->config().data_dir, encoded));
+    return [self = std::move(self), file] { self->StartDataFile(std::move(*file)); };
+  });
+}
+
+void HttpSession::StartDataFile(std::optional<DataFile> file) {
   if (!file) return Respond(http::status::not_found, "not found\n");
-  Prepare(http::status::ok, std::move(file->body), file->content_type);
+  const std::uint64_t size = file->file.size();
+  Prepare(http::status::ok, std::string(), file->content_type);
   response_.set(kPolicyHeader, kDataPolicy);
   if (file->attachment) response_.set(http::field::content_disposition, "attachment");
-  Send();
+  response_.content_length(size);
+  // HEAD: the headers only, with the length a GET would have.
+  if (parser_->get().method() == http::verb::head) return Send();
+  sending_ = std::make_shared<Sending>();
+  sending_->file = std::move(file->file);
+  sending_->size = size;
+  sending_->response = http::response<http::buffer_body>(std::move(response_.base()));
+  sending_->response.body().data = nullptr;
+  sending_->response.body().more = true;
+  sending_->serializer.emplace(sending_->response);
+  ReadPiece();
+}
+
+void HttpSession::ReadPiece() {
+  state_->ReadFiles([self = shared_from_this(), sending = sending_]() mutable {
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kDataPiece, sending->size - sending->sent));
+    sending->piece.resize(wanted);
+    std::optional<std::size_t> got =
+        wanted == 0 ? std::optional<std::size_t>(0)
+                    : sending->file.ReadAt(sending->sent, sending->piece.data(), wanted);
+    return [self = std::move(self), got] { self->SendPiece(got); };
+  });
+}
+
+void HttpSession::SendPiece(std::optional<std::size_t> got) {
+  Sending& sending = *sending_;
+  // A file that shrank or failed since it was opened cannot make up the
+  // length already sent: the connection closes short of it.
+  if (!got || (*got == 0 && sending.sent < sending.size)) return Drop();
+  sending.sent += *got;
+  http::buffer_body::value_type& body = sending.response.body();
+  body.data = *got == 0 ? nullptr : sending.piece.data();
+  body.size = *got;
+  body.more = sending.sent < sending.size;
+  ExpireWriteStalled();
+  http::async_write(stream_, *sending.serializer,
+                    [self = shared_from_this()](error_code ec, std::size_t) {
+                      if (ec == http::error::need_buffer) return self->ReadPiece();
+                      const bool keep_alive = self->sending_->response.keep_alive();
+                      self->sending_.reset();
+                      if (ec) return;
+                      if (keep_alive) return self->ReadNext();
+                      self->Linger();
+                    });
+}
+
+void HttpSession::ExpireWriteStalled() {
+  stream_.expires_after(std::min<std::chrono::steady_clock::duration>(
+      state_->config().handshake_timeout, kHttpIdleTimeout));
 }
 
 }  // namespace ferrowyn

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/service/beast.h"
 #include "tools/service/static_files.h"
@@ -60,7 +62,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   [[nodiscard]] bool NamesAllowedPage() const;
   void ServeStatus();
   void ServePageFile(std::optional<StaticFile> file);
-  void ServeDataFile(std::optional<StaticFile> file);
+  // A file of the data folder: opened and read on the reader thread, and
+  // sent a piece at a time as the client takes it, so that a connection
+  // holds one piece whatever the file's size.
+  void ServeDataFile(std::string encoded);
+  void StartDataFile(std::optional<DataFile> file);
+  void ReadPiece();
+  void SendPiece(std::optional<std::size_t> got);
+  // The time a write of an answer may take before the client counts as
+  // gone.
+  void ExpireWriteStalled();
 
   beast::tcp_stream stream_;
   SharedState* state_;
@@ -72,6 +83,17 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::chrono::steady_clock::time_point request_start_;
   std::chrono::steady_clock::time_point request_deadline_;
   http::response<http::string_body> response_;
+  // The data file being sent: shared with the reader thread's jobs, each
+  // of which has it alone until its completion comes back.
+  struct Sending {
+    tools::BeneathReadFile file;
+    std::uint64_t size = 0;
+    std::uint64_t sent = 0;
+    std::vector<char> piece;
+    http::response<http::buffer_body> response;
+    std::optional<http::response_serializer<http::buffer_body>> serializer;
+  };
+  std::shared_ptr<Sending> sending_;
 };
 
 }  // namespace ferrowyn

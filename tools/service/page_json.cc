@@ -6,6 +6,8 @@
 
 #include <json/reader.h>
 
+#include "tools/common/json_cost.h"
+
 namespace ferrowyn {
 
 namespace {
@@ -106,9 +108,23 @@ bool OutsideStringsIsStrict(std::string_view text) {
 
 std::optional<Json::Value> ParseJson(std::string_view text) { return Parse(text, false); }
 
-std::optional<Json::Value> ParseMessage(std::string_view text) {
-  if (!OutsideStringsIsStrict(text)) return std::nullopt;
-  return Parse(text, true);
+std::optional<Json::Value> ParseMessage(std::string_view text, MessageFault* fault) {
+  MessageFault ignored;
+  if (fault == nullptr) fault = &ignored;
+  switch (tools::JsonTextCost(text, {kMaxMessageValues, kMaxMessageDepth})) {
+    case tools::JsonCost::kWithin:
+      break;
+    case tools::JsonCost::kTooManyValues:
+      *fault = MessageFault::kTooManyValues;
+      return std::nullopt;
+    default:
+      *fault = MessageFault::kNotJson;
+      return std::nullopt;
+  }
+  std::optional<Json::Value> value =
+      OutsideStringsIsStrict(text) ? Parse(text, true) : std::nullopt;
+  *fault = value ? MessageFault::kNone : MessageFault::kNotJson;
+  return value;
 }
 
 bool HoldsNulText(const Json::Value& value) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "tools/common/compact_json.h"
 #include "tools/service/page_json.h"
@@ -157,7 +158,12 @@ void PageSession::Fail(const Json::Value& id, int code, const std::string& messa
 }
 
 void PageSession::Handle(const std::string& text) {
-  std::optional<Json::Value> message = ParseMessage(text);
+  MessageFault fault = MessageFault::kNone;
+  std::optional<Json::Value> message = ParseMessage(text, &fault);
+  if (fault == MessageFault::kTooManyValues) {
+    return Fail(Json::Value(), kInvalidRequest,
+                "a message holds at most " + std::to_string(kMaxMessageValues) + " values");
+  }
   if (!message) return Fail(Json::Value(), kParseError, "parse error");
   if (!message->isObject())
     return Fail(Json::Value(), kInvalidRequest, "a message is a JSON object");

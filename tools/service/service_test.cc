@@ -55,6 +55,14 @@ TEST_F(ServiceTest, BadMessagesGetErrorAnswersAndTheConnectionStays) {
     std::string message;
     int code;
   };
+  // A call whose params hold an array of `zeros` values: with the message,
+  // its members and the array, 5 more.
+  auto many_values = [](int id, std::size_t zeros) {
+    std::string array = "[0";
+    for (std::size_t i = 1; i < zeros; ++i) array += ",0";
+    return R"({"id": )" + std::to_string(id) + R"(, "method": "session.open", "params": {"a": )" +
+           array + "]}}";
+  };
   const Case before_open[] = {
       {"not json", -32700},
       // Nested past the reader's limit: an answer, not a stopped service.
@@ -88,6 +96,10 @@ TEST_F(ServiceTest, BadMessagesGetErrorAnswersAndTheConnectionStays) {
       {R"({"id": 20, "method": "session.open", "params": {"x": 1.}})", -32700},
       {R"({"id": 21, "method": "session.open", "params": {"x": 0, "y": -0.5e-3, "z": "010"}})",
        -32602},
+      // Within the message size, but a tree far beyond what a call needs.
+      {many_values(22, 300000), -32600},
+      {many_values(23, 4092), -32600},
+      {many_values(24, 4091), -32602},
   };
   for (const Case& c : before_open) {
     page.SendText(c.message);

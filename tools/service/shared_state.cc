@@ -72,6 +72,12 @@ void SharedState::CloseAll() {
   for (auto& [id, connection] : connections_) connection->Close(websocket::close_code::going_away);
 }
 
+void SharedState::ReadFiles(device::FileWorker::Job job) {
+  // The network thread's loop runs until the completion is back, even when
+  // nothing else is pending.
+  file_reads_.Run([job = std::move(job), busy = net::make_work_guard(*ioc_)] { return job(); });
+}
+
 void SharedState::ToConnection(int id, std::function<void(WebSocketSession&)> work) {
   net::post(*ioc_, [this, id, work = std::move(work)] {
     auto found = connections_.find(id);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/post_task.h"
+#include "tools/device/file_worker.h"
 #include "tools/hostsim/plugin_loader.h"
 #include "tools/service/beast.h"
 #include "tools/service/main_thread.h"
@@ -55,6 +56,10 @@ class SharedState {
   void Closed(int id);
   // Closes every connection, for the stop.
   void CloseAll();
+  // Runs `job` (file work: opening and reading the data folder's files) on
+  // the reader thread, in order, and its completion back on this thread,
+  // so that a slow disk or a large file holds up no connection.
+  void ReadFiles(device::FileWorker::Job job);
 
   // --- Main thread.
   // Refuses further tasks to the main thread, for the stop.
@@ -97,6 +102,11 @@ class SharedState {
   std::map<int, std::unique_ptr<PageSession>> sessions_;
   SessionsShare share_;
   std::vector<std::string> outgoing_;
+  // Last, so that it finishes its jobs while the rest still stands.
+  device::FileWorker file_reads_{[this](std::function<void()> done) {
+    net::post(*ioc_, std::move(done));
+    return true;
+  }};
 };
 
 }  // namespace ferrowyn

@@ -75,19 +75,17 @@ std::optional<StaticFile> ReadStaticFile(const std::filesystem::path& web_dir,
   return StaticFile{std::move(body), PageFileType(*file)};
 }
 
-std::optional<StaticFile> ReadDataFile(const std::filesystem::path& data_dir,
-                                       std::string_view encoded) {
+std::optional<DataFile> OpenDataFile(const std::filesystem::path& data_dir,
+                                     std::string_view encoded) {
   std::optional<std::string> path = PercentDecoded(encoded);
   if (!path || path->empty() || tools::HasControlCharacter(*path)) return std::nullopt;
   // Backslashes separate as in the page's own paths.
   std::replace(path->begin(), path->end(), '\\', '/');
   std::optional<tools::BeneathReadFile> file =
       tools::OpenBeneathForRead(data_dir, std::filesystem::u8path(*path));
-  if (!file) return std::nullopt;
-  std::optional<std::string> body = file->ReadAll(kMaxStaticFile);
-  if (!body) return std::nullopt;
+  if (!file || file->size() > kMaxStaticFile) return std::nullopt;
   const char* picture = PictureType(std::filesystem::u8path(*path));
-  return StaticFile{std::move(*body), picture != nullptr ? picture : kNoType, picture == nullptr};
+  return DataFile{std::move(*file), picture != nullptr ? picture : kNoType, picture == nullptr};
 }
 
 std::optional<std::string> PercentDecoded(std::string_view text) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/beneath_file_read.h"
+
 namespace ferrowyn {
 
 struct StaticFile {
@@ -23,14 +25,23 @@ struct StaticFile {
 std::optional<StaticFile> ReadStaticFile(const std::filesystem::path& web_dir,
                                          const std::string& path);
 
+// A file of the data folder, open for reading in pieces as it is sent.
+struct DataFile {
+  tools::BeneathReadFile file;
+  const char* content_type;
+  // Served as a download: a browser never shows it as a page of ours.
+  bool attachment = false;
+};
+
 // The file of the data folder that `encoded`, the percent-encoded rest of a
-// request path after "/data/", names.  Read as the device writes: without
-// following a link, waiting on a FIFO or reading a file with a second hard
+// request path after "/data/", names, or nothing when it names none or one
+// larger than kMaxStaticFile.  Opened as the device writes: without
+// following a link, waiting on a FIFO or taking a file with a second hard
 // link or of another user.  Pictures the page shows (BMP, JPEG, PNG) keep
 // their type; anything else is an attachment of no type, so that a page
 // cannot store a script the browser would run as the service's own.
-std::optional<StaticFile> ReadDataFile(const std::filesystem::path& data_dir,
-                                       std::string_view encoded);
+std::optional<DataFile> OpenDataFile(const std::filesystem::path& data_dir,
+                                     std::string_view encoded);
 
 // `text` with each "%XX" replaced by its byte, once; nothing for a broken
 // escape.
