@@ -47,7 +47,12 @@ double LongestCallMeanwhile(Client& other, std::chrono::milliseconds window, con
         std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
   }
   stop = true;
-  if (loader.joinable()) loader.join();
+  if (loader.joinable()) {
+    loader.join();
+    // What the load left queued (a file still read, a reader's last piece)
+    // settles before the next window.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
   return longest;
 }
 
