@@ -11,6 +11,7 @@ import { shapeName } from '../web/js/geometry.js';
 import { DisplaySettings, SESSION_ONLY } from '../web/js/display_settings.js';
 import { pathRefusal } from '../web/js/data_path.js';
 import { freeName, nameToWrite, numbered, release } from '../web/js/free_names.js';
+import { intoItsFolder } from '../web/js/playback_panel.js';
 
 test('a typed date-time is read as the device writes it, or refused', () => {
   const cases = [
@@ -195,4 +196,14 @@ test('no file is replaced unasked: offered names take a free one, typed ones tha
   const picture = (n) => `pictures/snapshot-${n}.jpg`;
   assert.equal(await freeName('pictures/snapshot', { isTaken, nameOf: picture }), 'pictures/snapshot-2.jpg');
   assert.equal(await freeName('pictures/snapshot', { isTaken, nameOf: picture, from: 2 }), 'pictures/snapshot-3.jpg');
+});
+
+test('a download "into its folder" is checked where the device writes it', () => {
+  const cases = [
+    ['clips/by-file.dav', 'clips/by-file.dav'],
+    ['clips\\by-file.dav', 'clips/by-file.dav'],
+    ['a/b/c.dav', 'a/b/c.dav'],
+    ['by-file.dav', 'by-file.dav/by-file.dav'],
+  ];
+  for (const [saveName, expected] of cases) assert.equal(intoItsFolder(saveName), expected, saveName);
 });

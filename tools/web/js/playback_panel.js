@@ -23,6 +23,19 @@ const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r
 // The same, naming the file it writes.
 const startedAs = (file) => (r) => (r === 1 ? [true, `download started: ${file}`] : started(r));
 
+// Where "into its folder" writes `saveName`: in the folder it names, or
+// in a folder of its own name when it names none.
+export function intoItsFolder(saveName) {
+  const parts = saveName.split(/[\\/]/);
+  if (parts.length > 1 && parts[parts.length - 1] === '') parts.pop();
+  const file = saveName.slice(saveName.search(/[^\\/]*$/));
+  const folder = parts.length > 1 ? parts.slice(0, -1).join('/') : parts[0];
+  return `${folder}/${file}`;
+}
+
+// A name field the user typed into: nameToWrite asks before replacing.
+const TYPED = { value: 'typed', defaultValue: '' };
+
 // A download named `name` is written under downloads/; the name the page
 // offered gives way to a free one, a typed one that exists is replaced
 // only when the user agrees.  Gives { values } with the name to send, or
@@ -79,6 +92,7 @@ function downloadRows(client, playback) {
   });
   const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
   const byTimeName = {};
+  const exName = {};
   return [
     methodForm(client, {
       label: 'Download by time',
@@ -110,9 +124,17 @@ function downloadRows(client, playback) {
       method: 'DownloadByRecordFileEx',
       name: 'download-file-ex',
       check: () => recordFileProblem(fileValues()),
-      params: () => ({ ...fileValues(), format: 'dav' }),
-      describe: started,
-      after: (r, status) => r === 1 && playback.started(`by file: ${fileValues().saveName}`, null, status),
+      // The name shared with the form above is used as it is; a file that
+      // has it is replaced only when the user agrees.
+      prepare: async () => {
+        const values = fileValues();
+        const { name, refusal } = await nameToWrite(TYPED, intoItsFolder(values.saveName));
+        if (refusal) return { refusal };
+        exName.file = name;
+        return { params: { ...values, format: 'dav' } };
+      },
+      describe: (r) => startedAs(exName.file)(r),
+      after: (r, status) => playback.answered(r, `by file: ${fileValues().saveName}`, exName.file, status),
     }),
   ];
 }
