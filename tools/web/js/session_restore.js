@@ -61,6 +61,8 @@ export class SessionRestore {
     const outcome = { restored: [], missed: [], stopped: [] };
     if (before.talk) outcome.stopped.push('talk');
     if (before.recordingView !== null) outcome.stopped.push(`recording on view ${before.recordingView + 1}`);
+    const had = before.split > 1 || before.players.length || before.moduleOn || before.shapes.length || before.hadClip;
+    if (!had) return restoredInWords(outcome);
     if (!this.loggedIn()) {
       outcome.missed.push('the session: not logged in again');
       return restoredInWords(outcome);
