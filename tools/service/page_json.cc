@@ -13,8 +13,9 @@ namespace ferrowyn {
 namespace {
 
 // Making a reader costs more than reading a page message, so one of each
-// kind is made per thread and kept (a session runs on the main thread
-// only).  The reader throws on a text nested deeper than its limit.
+// kind is made per thread and kept (page messages are read on the network
+// thread, the plug-in's texts on the main thread).  The reader throws on a text nested deeper than
+// its limit.
 std::optional<Json::Value> Parse(std::string_view text, bool strict) {
   thread_local std::unique_ptr<Json::CharReader> readers[2];
   std::unique_ptr<Json::CharReader>& reader = readers[strict ? 1 : 0];

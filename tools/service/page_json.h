@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include <json/value.h>
 
@@ -34,6 +36,16 @@ enum class MessageFault {
 // byte-order mark, duplicate keys, lone '-' or numbers with leading zeros.
 // The bounds above are checked as the text is scanned, before it is parsed.
 std::optional<Json::Value> ParseMessage(std::string_view text, MessageFault* fault = nullptr);
+
+// A page's message with what reading it found, read where it was received
+// (the network thread) so that the main thread only handles it.
+struct PageMessage {
+  explicit PageMessage(std::string message_text)
+      : text(std::move(message_text)), value(ParseMessage(text, &fault)) {}
+  std::string text;
+  MessageFault fault = MessageFault::kNone;
+  std::optional<Json::Value> value;
+};
 
 // Whether a text anywhere in `value` holds a NUL character, which the
 // plug-in's texts (C strings) cannot carry: cut there, a path would name

@@ -157,10 +157,10 @@ void PageSession::Fail(const Json::Value& id, int code, const std::string& messa
   send_(tools::CompactJson(answer));
 }
 
-void PageSession::Handle(const std::string& text) {
-  MessageFault fault = MessageFault::kNone;
-  std::optional<Json::Value> message = ParseMessage(text, &fault);
-  if (fault == MessageFault::kTooManyValues) {
+void PageSession::Handle(const PageMessage& received) {
+  const std::string& text = received.text;
+  const std::optional<Json::Value>& message = received.value;
+  if (received.fault == MessageFault::kTooManyValues) {
     return Fail(Json::Value(), kInvalidRequest,
                 "a message holds at most " + std::to_string(kMaxMessageValues) + " values");
   }

@@ -17,6 +17,7 @@
 #include "tools/hostsim/host.h"
 #include "tools/hostsim/host_observer.h"
 #include "tools/service/drawn_view.h"
+#include "tools/service/page_json.h"
 #include "tools/service/service_config.h"
 #include "tools/service/session_recorder.h"
 #include "tools/service/sessions_share.h"
@@ -51,7 +52,8 @@ class PageSession final : public hostsim::HostObserver {
   PageSession& operator=(const PageSession&) = delete;
 
   // Handles one message of the page; everything it causes is sent.
-  void Handle(const std::string& text);
+  void Handle(const std::string& text) { Handle(PageMessage(text)); }
+  void Handle(const PageMessage& message);
   // Runs a result of the device's file work that `post` queued, then
   // delivers what it caused.
   void RunDeviceWork(const std::function<void()>& work);

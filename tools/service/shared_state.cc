@@ -41,9 +41,10 @@ void SharedState::Opened(int id) {
 }
 
 void SharedState::Received(int id, std::string text) {
-  // Kept here too, to answer the call if the main thread takes no more work.
-  auto message = std::make_shared<const std::string>(std::move(text));
-  if (!ToMain([this, id, message] { HandleOnMain(id, *message); })) GoAway(id, *message);
+  // Read here, within its bounds, so that the main thread only handles it;
+  // kept here too, to answer the call if the main thread takes no more work.
+  auto message = std::make_shared<const PageMessage>(std::move(text));
+  if (!ToMain([this, id, message] { HandleOnMain(id, *message); })) GoAway(id, message->text);
 }
 
 void SharedState::GoAway(int id, const std::string& text) {
@@ -104,10 +105,10 @@ void SharedState::RunDeviceWork(int id, const std::function<void()>& work) {
   SendAndReadNext(id, false);
 }
 
-void SharedState::HandleOnMain(int id, const std::string& text) {
+void SharedState::HandleOnMain(int id, const PageMessage& message) {
   auto session = sessions_.find(id);
   if (session == sessions_.end()) return;
-  session->second->Handle(text);
+  session->second->Handle(message);
   SendAndReadNext(id);
 }
 

@@ -85,7 +85,7 @@ class SharedState {
   // at a time, so its messages are gathered in `outgoing_` and cross to the
   // network thread together.
   void OpenSession(int id);
-  void HandleOnMain(int id, const std::string& text);
+  void HandleOnMain(int id, const PageMessage& message);
   // A result of the session's device file work, on the main thread.
   void RunDeviceWork(int id, const std::function<void()>& work);
   // Queues what the session sent, in order, then (one message at a time per
