@@ -23,10 +23,13 @@ using Clock = std::chrono::steady_clock;
 // A load runs on a thread of its own until it is told to stop.
 using Load = std::function<void(const std::atomic<bool>& stop)>;
 
-// The other page's longest call over `window`, in microseconds, while
-// `load` runs (nothing: the idle service).
+// The other page's longest call, in microseconds, over `window` and then
+// until `load` (nothing: the idle service), told to stop at its end, has
+// finished what it started: a request the service is still working on
+// counts in its own window, not in the next.
 double LongestCallMeanwhile(Client& other, std::chrono::milliseconds window, const Load& load) {
   std::atomic<bool> stop{false};
+  std::atomic<bool> finished{!load};
   std::thread loader;
   if (load) {
     loader = std::thread([&] {
@@ -35,12 +38,14 @@ double LongestCallMeanwhile(Client& other, std::chrono::milliseconds window, con
         load(stop);
       } catch (const std::exception&) {
       }
+      finished = true;
     });
     // The load's first request on its way before the first call.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   double longest = 0;
-  for (const Clock::time_point end = Clock::now() + window; Clock::now() < end;) {
+  for (const Clock::time_point end = Clock::now() + window; Clock::now() < end || !finished;) {
+    if (Clock::now() >= end) stop = true;
     const Clock::time_point sent = Clock::now();
     other.Call(kMethod, kParams);
     longest =
@@ -49,8 +54,8 @@ double LongestCallMeanwhile(Client& other, std::chrono::milliseconds window, con
   stop = true;
   if (loader.joinable()) {
     loader.join();
-    // What the load left queued (a file still read, a reader's last piece)
-    // settles before the next window.
+    // What the load left behind (connections closing) settles before the
+    // next window.
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   return longest;
@@ -80,7 +85,8 @@ Load Imports(int port, const std::string& name) {
                                R"(", "contentType": "", "sessionID": "s1", "event": ""})";
     while (!stop) {
       page.Call("PostOneHttpRequest", params);
-      for (bool reported = false; !reported && !stop;) {
+      // The import started is waited for, even once told to stop.
+      for (bool reported = false; !reported;) {
         page.Call(kMethod, kParams);
         for (const Json::Value& event : page.TakeEvents()) {
           const Json::Value& first = event["args"][0];
