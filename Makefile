@@ -65,29 +65,30 @@ reproducible: dist
 # The Windows Debug builds, each with its tests under wine, and the packages
 # of make dist unpacked and tested: the launcher's process tests and abi_host
 # against the shipped binaries, and the browser test against the packaged
-# 32-bit launcher under wine32, or where the kernel cannot run 32-bit
-# programs, the packaged 64-bit one under wine64.  There the 32-bit build is
-# compiled and its binaries checked only (setup says so).
+# 32-bit launcher.  The 32-bit programs run under wine32, or where the kernel
+# runs no 32-bit code, under wine's 32-bit loader emulated by qemu-i386
+# (build/wine32-emulated, made by setup), where each program's start takes
+# seconds: there the x86 build runs the tests below, those that matter for
+# the 32-bit deliverables; the x64 build runs them all.
 I386_RUNS := $(shell tools/windows/runs-i386 && echo yes)
+X86_EMULATED_TESTS := ^(windows_binaries.*|abi_host_.*|package_.*|runtime_test|adapter_common_test|live_adapter_test|playback_adapter_test|analysis_adapter_test|recordings_clear|recorded_sessions_replay)$$
 windows: dist
 	cmake --preset windows-x86 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x86 -j $(JOBS)
 ifeq ($(I386_RUNS),yes)
+	@echo "make windows: the x86 tests run natively under wine32 (this kernel runs 32-bit programs)"
 	ctest --preset windows-x86 -j $(JOBS)
 else
-	ctest --preset windows-x86 -R '^windows_binaries'
-	@echo "make windows: this kernel cannot run 32-bit programs: the x86 package's launcher tests and abi_host are not run (its binaries are checked); the browser test runs against the packaged x64 launcher under wine64"
+	@echo "make windows: this kernel runs no 32-bit code: the x86 tests (abi_host, the package's, the runtime's and adapters' unit tests, the sample recording) run under wine's 32-bit loader emulated by qemu-i386 (build/wine32-emulated)"
+	ctest --preset windows-x86 -j $(JOBS) -R '$(X86_EMULATED_TESTS)'
 endif
 	cmake --preset windows-x64 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x64 -j $(JOBS)
 	ctest --preset windows-x64 -j $(JOBS)
 
-# The 32-bit launcher with the reference service under wine32; Ctrl-C stops
-# it and its wine server.
+# The 32-bit launcher with the reference service under wine32 (or emulated,
+# as above); Ctrl-C stops it and its wine server.
 demo-windows:
-ifneq ($(I386_RUNS),yes)
-	@echo "make demo-windows: this kernel cannot run 32-bit programs"; exit 1
-endif
 	@scripts/setup windows
 	cmake --preset windows-x86
 	cmake --build --preset windows-x86 -j $(JOBS) --target Wharfgate Ferrowyn Shimwell wine_prefix

@@ -3,6 +3,17 @@ if(SHIMWELL_TESTS)
   enable_testing()
 endif()
 
+# The 32-bit Windows build's programs run under wine32 where the kernel runs
+# 32-bit programs, else under wine's 32-bit loader emulated by qemu-i386
+# (tools/windows/wine-run), where each program's start takes seconds.
+set(SHIMWELL_WINE32_EMULATED FALSE)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/runs-i386 RESULT_VARIABLE i386_status)
+  if(NOT i386_status EQUAL 0)
+    set(SHIMWELL_WINE32_EMULATED TRUE)
+  endif()
+endif()
+
 function(shimwell_test name)
   if(NOT SHIMWELL_TESTS)
     return()

@@ -30,7 +30,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${SHIMWELL_MINGW_STATIC}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${SHIMWELL_MINGW_STATIC}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${SHIMWELL_MINGW_STATIC}")
 
-# wine (wine32 or wine64, as the build's word size asks) with a prefix of
+# wine (32-bit or 64-bit, as the build's word size asks) with a prefix of
 # the build's own, so a run depends on nothing in the user's home.  One
 # program with no arguments, so that it passes through lists and -D options
 # unchanged; tools/windows writes it at configure time.
