@@ -69,7 +69,8 @@ reproducible: dist
 # runs no 32-bit code, under wine's 32-bit loader emulated by qemu-i386
 # (build/wine32-emulated, made by setup), where each program's start takes
 # seconds: there the x86 build runs the tests below, those that matter for
-# the 32-bit deliverables; the x64 build runs them all.
+# the 32-bit deliverables, and the browser test drives the packaged 64-bit
+# launcher; the x64 build runs all its tests.
 I386_RUNS := $(shell tools/windows/runs-i386 && echo yes)
 X86_EMULATED_TESTS := ^(windows_binaries.*|abi_host_.*|package_.*|runtime_test|adapter_common_test|live_adapter_test|playback_adapter_test|analysis_adapter_test|recordings_clear|recorded_sessions_replay)$$
 windows: dist
