@@ -73,6 +73,10 @@ reproducible: dist
 # launcher; the x64 build runs all its tests.
 I386_RUNS := $(shell tools/windows/runs-i386 && echo yes)
 X86_EMULATED_TESTS := ^(windows_binaries.*|abi_host_.*|package_.*|runtime_test|adapter_common_test|live_adapter_test|playback_adapter_test|analysis_adapter_test|recordings_clear|recorded_sessions_replay)$$
+# qemu-i386 runs wine's 32-bit threads unreliably: the runtime's case of four
+# threads parsing at once dies under it (an illegal instruction, or a wine
+# client error), so it is left out there, and said so; the x64 build runs it.
+X86_EMULATED_LEFT_OUT := ReadJson.ReadsOnManyThreadsAtOnce
 windows: dist
 	cmake --preset windows-x86 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x86 -j $(JOBS)
@@ -80,8 +84,8 @@ ifeq ($(I386_RUNS),yes)
 	@echo "make windows: the x86 tests run natively under wine32 (this kernel runs 32-bit programs)"
 	ctest --preset windows-x86 -j $(JOBS)
 else
-	@echo "make windows: this kernel runs no 32-bit code: the x86 tests (abi_host, the package's, the runtime's and adapters' unit tests, the sample recording) run under wine's 32-bit loader emulated by qemu-i386 (build/wine32-emulated)"
-	ctest --preset windows-x86 -j $(JOBS) -R '$(X86_EMULATED_TESTS)'
+	@echo "make windows: this kernel runs no 32-bit code: the x86 tests (abi_host, the package's, the runtime's and adapters' unit tests but $(X86_EMULATED_LEFT_OUT), the sample recording) run under wine's 32-bit loader emulated by qemu-i386 (build/wine32-emulated)"
+	GTEST_FILTER=-$(X86_EMULATED_LEFT_OUT) ctest --preset windows-x86 -j $(JOBS) -R '$(X86_EMULATED_TESTS)'
 endif
 	cmake --preset windows-x64 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x64 -j $(JOBS)
