@@ -1,6 +1,7 @@
 #include "testing/test_process.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -115,6 +116,16 @@ class PosixChild : public ChildProcess {
 #endif
 
 }  // namespace
+
+std::chrono::milliseconds PatienceFromEnvironment() {
+  const std::chrono::milliseconds fallback{20000};
+  const char* text = std::getenv("SHIMWELL_TEST_PATIENCE_MS");
+  if (text == nullptr || *text == '\0') return fallback;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0' || value <= 0) return fallback;
+  return std::chrono::milliseconds(value);
+}
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::filesystem::path& program,
                                                   const std::vector<std::string>& arguments,

@@ -17,8 +17,11 @@ namespace Wharfgate::Testing {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// How long a test waits for a program before it gives up.
-constexpr std::chrono::milliseconds kPatience{20000};
+// How long a test waits for a program before it gives up: 20 s, or the
+// milliseconds in SHIMWELL_TEST_PATIENCE_MS where programs start slowly
+// (under an emulated CPU).
+std::chrono::milliseconds PatienceFromEnvironment();
+inline const std::chrono::milliseconds kPatience = PatienceFromEnvironment();
 
 // A program started by a test.  It is killed when the object goes.
 class ChildProcess {
