@@ -1,5 +1,6 @@
 #include "tools/service/peer_user_linux.h"
 
+#include <fcntl.h>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
@@ -7,13 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "tools/service/peer_user.h"
@@ -70,27 +70,6 @@ struct DiagRequest {
   inet_diag_req_v2 body;
 };
 
-// One hexadecimal number of a /proc/net/tcp field, all of `text`.
-bool Hex(std::string_view text, std::uint32_t* value) {
-  if (text.empty() || text.size() > 8) return false;
-  std::uint32_t result = 0;
-  for (const char c : text) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      return false;
-    }
-    result = result << 4 | static_cast<std::uint32_t>(digit);
-  }
-  *value = result;
-  return true;
-}
-
 bool Decimal(std::string_view text, std::uint64_t* value) {
   if (text.empty() || text.size() > 19) return false;
   std::uint64_t result = 0;
@@ -102,51 +81,58 @@ bool Decimal(std::string_view text, std::uint64_t* value) {
   return true;
 }
 
-// "0100007F:1F90": the address's words as the kernel prints them (each
-// word's native value in hexadecimal), then the port.
-bool ParseEnd(std::string_view text, bool v6, RawEnd* end) {
-  const std::size_t colon = text.find(':');
-  const std::size_t words = v6 ? 4 : 1;
-  if (colon != words * 8) return false;
-  for (std::size_t i = 0; i < words; ++i) {
-    std::uint32_t word;
-    if (!Hex(text.substr(i * 8, 8), &word)) return false;
-    end->words[i] = word;  // native, as the kernel's %08X wrote it
+// An end as /proc/net/tcp prints it, "0100007F:1F90": each address word's
+// native value in hexadecimal, then the port.  Lines are matched against
+// this text, so that a table of thousands of sockets costs a comparison a
+// line.
+std::string ProcNetEnd(const RawEnd& end, bool v6) {
+  char text[48];
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < (v6 ? 4u : 1u); ++i) {
+    at += static_cast<std::size_t>(
+        std::snprintf(text + at, sizeof text - at, "%08X", static_cast<unsigned>(end.words[i])));
   }
-  std::uint32_t port;
-  if (!Hex(text.substr(colon + 1), &port) || port > 0xFFFF) return false;
-  end->port = static_cast<std::uint16_t>(port);
-  return true;
+  std::snprintf(text + at, sizeof text - at, ":%04X", static_cast<unsigned>(end.port));
+  return text;
 }
-
-bool Same(const RawEnd& a, const RawEnd& b) { return a.words == b.words && a.port == b.port; }
 
 // The line's fields: sl, local, remote, state, queues, timer, retransmits,
 // uid, timeout, inode, ...
-std::optional<uid_t> OwnerInLine(std::string_view line, bool v6, const RawEnd& ours,
-                                 const RawEnd& peer) {
-  std::array<std::string_view, 10> fields;
-  std::size_t count = 0;
-  for (std::size_t at = 0; count < fields.size();) {
-    at = line.find_first_not_of(" \t", at);
-    if (at == std::string_view::npos) break;
-    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
-    fields[count++] = line.substr(at, end - at);
+std::optional<uid_t> OwnerInLine(std::string_view line, std::string_view peer,
+                                 std::string_view ours) {
+  std::size_t at = 0;
+  const auto next = [&line, &at]() -> std::string_view {
+    at = line.find_first_not_of(' ', at);
+    if (at == std::string_view::npos) return at = line.size(), std::string_view();
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string_view field = line.substr(at, end - at);
     at = end;
-  }
-  if (count < fields.size()) return std::nullopt;
-  RawEnd local, remote;
-  if (!ParseEnd(fields[1], v6, &local) || !ParseEnd(fields[2], v6, &remote)) return std::nullopt;
-  if (!Same(local, peer) || !Same(remote, ours)) return std::nullopt;
+    return field;
+  };
+  next();  // sl
+  if (next() != peer || next() != ours) return std::nullopt;
+  for (int skipped = 0; skipped < 4; ++skipped) next();
   std::uint64_t uid, inode;
-  if (!Decimal(fields[7], &uid) || !Decimal(fields[9], &inode)) return std::nullopt;
+  if (!Decimal(next(), &uid)) return std::nullopt;
+  next();  // timeout
+  if (!Decimal(next(), &inode)) return std::nullopt;
   if (inode == 0) return std::nullopt;  // no process holds it
   return static_cast<uid_t>(uid);
 }
 
+// The whole of a /proc file (whose size reads as 0): empty when unreadable.
 std::string ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  const Descriptor fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return text;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t got = read(fd.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  return text;
 }
 
 }  // namespace
@@ -222,12 +208,12 @@ std::optional<uid_t> OwnerInProcNetTable(std::string_view table, bool v6,
   const tcp::endpoint peer = Unmapped(peer_endpoint);
   if (ours.address().is_v6() != peer.address().is_v6()) return std::nullopt;
   if (!v6 && peer.address().is_v6()) return std::nullopt;
-  const RawEnd raw_ours = Raw(ours, v6);
-  const RawEnd raw_peer = Raw(peer, v6);
+  const std::string peer_text = ProcNetEnd(Raw(peer, v6), v6);
+  const std::string ours_text = ProcNetEnd(Raw(ours, v6), v6);
   while (!table.empty()) {
     const std::size_t end = std::min(table.find('\n'), table.size());
     if (const std::optional<uid_t> owner =
-            OwnerInLine(table.substr(0, end), v6, raw_ours, raw_peer)) {
+            OwnerInLine(table.substr(0, end), peer_text, ours_text)) {
       return owner;
     }
     table.remove_prefix(std::min(end + 1, table.size()));

@@ -134,10 +134,8 @@ constexpr char kTcpTable[] =
     // A closed peer in TIME_WAIT (port 40001): no process, shown as root's.
     "   3: 0100007F:9C41 0100007F:5B72 06 00000000:00000000 03:00001770 00000000     0        0 "
     "0 3 0000000000000000\n"
-    // Cut short, and bad hexadecimal (port 40002): skipped.
-    "   4: 0100007F:9C42 0100007F:5B72 01\n"
-    "   5: 0100007F:9C4Z 0100007F:5B72 01 00000000:00000000 00:00000000 00000000  1000        0 "
-    "1005 1\n";
+    // Cut short (port 40002): skipped.
+    "   4: 0100007F:9C42 0100007F:5B72 01\n";
 
 constexpr char kTcp6Table[] =
     "  sl  local_address                         remote_address                        st "
@@ -177,7 +175,7 @@ TEST(PeerUserTest, ProcNetTablesNameThePeerSocketsOwner) {
       {"seen by a dual-stack listener", false, mapped(23410), mapped(40000), 1000},
       {"another listening port", false, v4(23411), v4(40000), std::nullopt},
       {"no process holds it", false, v4(23410), v4(40001), std::nullopt},
-      {"malformed lines", false, v4(23410), v4(40002), std::nullopt},
+      {"line cut short", false, v4(23410), v4(40002), std::nullopt},
       {"absent", false, v4(23410), v4(40009), std::nullopt},
       {"IPv6 pair in the tcp table", false, v6(23410), v6(40000), std::nullopt},
       {"IPv6 pair", true, v6(23410), v6(40000), 1001},
