@@ -1,5 +1,5 @@
 // Folders no other user can change, on POSIX systems: where the launcher
-// keeps its guard and the service its data.  A folder that another user
+// keeps its guard.  A folder that another user
 // owns or may write could be swapped, or filled with links, under us.
 #ifndef SHIMWELL_PLATFORM_PRIVATE_FOLDER_H_
 #define SHIMWELL_PLATFORM_PRIVATE_FOLDER_H_
@@ -26,14 +26,6 @@ std::string OthersMayChange(const struct stat& status, const std::string& path);
 // writable by nobody else.  The checks are made on the open folder, so that
 // it cannot be swapped between check and use.
 PrivateFolder OpenPrivateFolder(const std::string& path);
-
-// Makes (mode 0700) the folders from `base` down to `folder`, which lies at
-// or below it, and checks each on its open handle: owned by this user,
-// writable by nobody else, and below `base` not a link.  With `only_mine`,
-// `folder` must be open to nobody else at all (mode 0700), as a folder in a
-// shared place must.  Empty when all is well, else why, naming the folder.
-std::string PreparePrivateFolders(const std::string& base, const std::string& folder,
-                                  bool only_mine);
 
 }  // namespace Platform
 

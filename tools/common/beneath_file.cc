@@ -12,8 +12,13 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #else
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #endif
 
 #include "tools/common/beneath_file_read.h"
@@ -49,6 +54,22 @@ long long TemporaryOwner(const std::string& name) {
   return at > prefix && at < name.size() && name[at] == '-' ? owner : -1;
 }
 
+// Whether the process `id` no longer runs, so that its temporary files can
+// never be finished.  A process this one may not look at still runs.
+bool ProcessEnded(long long id) {
+#ifdef _WIN32
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return ::GetLastError() != ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  ::CloseHandle(process);
+  return ended;
+#else
+  if (id > INT_MAX) return true;  // no process has such an id
+  return id > 0 && ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
+#endif
+}
+
 }  // namespace
 
 std::string TemporaryName() {
@@ -60,24 +81,12 @@ std::string TemporaryName() {
 bool IsTemporaryName(const std::string& name) { return TemporaryOwner(name) >= 0; }
 
 std::size_t SweepTemporaries(const fs::path& root) {
-  // Bounds, so that a huge or deep folder cannot hold the start.
-  constexpr std::size_t kMaxEntries = 200000;
-  constexpr int kMaxDepth = 32;
-  std::size_t removed = 0;
-  std::size_t seen = 0;
-  std::error_code error;
-  // The iterator never follows a link to a folder.
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
-  for (; !error && it != fs::recursive_directory_iterator() && seen < kMaxEntries;
-       it.increment(error), ++seen) {
-    if (it.depth() >= kMaxDepth) it.disable_recursion_pending();
-    const long long owner = TemporaryOwner(it->path().filename().string());
-    if (owner < 0 || owner == ProcessId() || !it->is_regular_file(error) || it->is_symlink(error))
-      continue;
-    std::error_code ignored;
-    if (fs::remove(it->path(), ignored)) ++removed;
-  }
-  return removed;
+  // Only a process that ended never finishes its file: another copy of the
+  // service, or a worker still writing, keeps its own.
+  return BeneathFileOpener::RemoveFiles(root, [](const std::string& name) {
+    const long long owner = TemporaryOwner(name);
+    return owner >= 0 && owner != ProcessId() && ProcessEnded(owner);
+  });
 }
 
 std::optional<fs::path> PartsBelow(const fs::path& root, const fs::path& path) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -42,6 +43,9 @@ class BeneathFile {
   // Flushes what was written to the disk.
   [[nodiscard]] bool Sync();
   void Close();
+  // Hands the file over as a stdio stream for writing, which the caller
+  // closes with fclose; null (and the file closed) when that fails.
+  [[nodiscard]] std::FILE* TakeStream();
 
  private:
   friend class BeneathFileOpener;
@@ -59,8 +63,10 @@ enum class OpenMode {
 };
 
 // Opens `path` for writing, which must lie below `root` (absolute, or
-// relative to it), creating the folders on the way.  `root` itself is the
-// caller's and may be a link.  Nothing when the path leaves `root`, passes
+// relative to it), creating the folders on the way (mode 0700; files are
+// made 0600).  `root` itself is the caller's and may be a link; when a
+// folder is held for it (held_folder.h), the walk starts from that folder
+// and never looks `root` up by name.  Nothing when the path leaves `root`, passes
 // a link, names a folder or a file with another hard link, or cannot be
 // made; `*name_taken` (when given) then tells whether kNew found the name
 // in use.

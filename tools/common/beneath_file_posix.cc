@@ -1,6 +1,7 @@
 // The walk on POSIX systems: each part opened from the descriptor of the
 // folder before it with O_NOFOLLOW, so that a link anywhere fails the open,
 // and the file created or opened the same way, without waiting (O_NONBLOCK).
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -10,8 +11,10 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tools/common/beneath_file_walk.h"
+#include "tools/common/held_folder.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -38,11 +41,24 @@ class Fd {
   int fd_;
 };
 
-// Opens the folder `part` below `dir`, making it when missing; never
-// through a link.
+// Opens the folder `part` below `dir`, making it (for this user alone,
+// whatever the umask) when missing; never through a link.
 int OpenFolder(int dir, const std::string& part) {
-  if (::mkdirat(dir, part.c_str(), 0777) != 0 && errno != EEXIST) return -1;
-  return ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const bool made = ::mkdirat(dir, part.c_str(), 0700) == 0;
+  if (!made && errno != EEXIST) return -1;
+  const int fd =
+      ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && made) ::fchmod(fd, 0700);
+  return fd;
+}
+
+// Creates the file `name` in `dir`, which must not exist, for this user
+// alone whatever the umask.
+int CreateNewFile(int dir, const std::string& name) {
+  const int fd = ::openat(dir, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd >= 0) ::fchmod(fd, 0600);
+  return fd;
 }
 
 // Whether the open `fd` is a regular file with this one name: another hard
@@ -80,10 +96,11 @@ int RenameNoReplace(int dir, const char* from, const char* to) {
   return ::renameat(dir, from, dir, to);
 }
 
-// Opens `root` (the caller's folder, links allowed) and the folders of
-// `parts`; the last part too when `all` is set.
+// Opens `root` (its held descriptor, else the caller's folder by name,
+// links allowed) and the folders of `parts`; the last part too when `all`
+// is set.
 int WalkFolders(const fs::path& root, const fs::path& parts, bool all) {
-  Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dir(OpenRoot(root));
   if (dir.get() < 0) return -1;
   const fs::path folders = all ? parts : parts.parent_path();
   for (const fs::path& part : folders) {
@@ -106,15 +123,50 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// RemoveFiles in the open folder `dir` (taken and closed) at `depth`;
+// `*seen` counts the entries looked at.
+std::size_t RemoveFilesIn(int dir, int depth, const std::function<bool(const std::string&)>& remove,
+                          std::size_t* seen) {
+  DIR* listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
+    return 0;
+  }
+  std::size_t removed = 0;
+  std::vector<std::string> folders;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (++*seen > kMaxSweptEntries) break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status;
+    if (::fstatat(::dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      if (depth + 1 < kMaxSweptDepth) folders.push_back(name);
+    } else if (S_ISREG(status.st_mode) && remove(name) &&
+               ::unlinkat(::dirfd(listing), name.c_str(), 0) == 0) {
+      ++removed;
+    }
+  }
+  for (const std::string& name : folders) {
+    if (*seen > kMaxSweptEntries) break;
+    const int folder = ::openat(::dirfd(listing), name.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (folder >= 0) removed += RemoveFilesIn(folder, depth + 1, remove, seen);
+  }
+  ::closedir(listing);
+  return removed;
+}
+
 }  // namespace
 
 bool BeneathFileOpener::Open(const fs::path& root, const fs::path& parts, OpenMode mode,
                              bool* name_taken, BeneathFile* file) {
   Fd dir(WalkFolders(root, parts, false));
   if (dir.get() < 0) return false;
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                    (mode == OpenMode::kNew ? O_EXCL : 0);
-  Fd fd(::openat(dir.get(), parts.filename().c_str(), flags, 0666));
+  Fd fd(mode == OpenMode::kNew
+            ? CreateNewFile(dir.get(), parts.filename().string())
+            : ::openat(dir.get(), parts.filename().c_str(),
+                       O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (fd.get() < 0) {
     if (name_taken) *name_taken = errno == EEXIST;
     return false;
@@ -140,8 +192,7 @@ bool BeneathFileOpener::Begin(const fs::path& root, const fs::path& parts, Placi
   Fd fd(-1);
   for (int tries = 0; fd.get() < 0 && tries < kTemporaryNameTries; ++tries) {
     temporary = TemporaryName();
-    fd.reset(::openat(dir.get(), temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    fd.reset(CreateNewFile(dir.get(), temporary));
     if (fd.get() < 0 && errno != EEXIST) return false;
   }
   if (fd.get() < 0) return false;
@@ -163,6 +214,13 @@ bool BeneathFileOpener::NameTaken(const PendingFile& file) {
 bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
   Fd dir(WalkFolders(root, parts, false));
   return dir.get() >= 0 && ::unlinkat(dir.get(), parts.filename().c_str(), 0) == 0;
+}
+
+std::size_t BeneathFileOpener::RemoveFiles(const fs::path& root,
+                                           const std::function<bool(const std::string&)>& remove) {
+  const int dir = OpenRoot(root);
+  std::size_t seen = 0;
+  return dir < 0 ? 0 : RemoveFilesIn(dir, 0, remove, &seen);
 }
 
 bool BeneathFileOpener::MakeFolders(const fs::path& root, const fs::path& parts) {
@@ -195,6 +253,13 @@ bool BeneathFile::Replace(const std::string& data) {
 }
 
 bool BeneathFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+std::FILE* BeneathFile::TakeStream() {
+  std::FILE* stream = fd_ >= 0 ? ::fdopen(fd_, "wb") : nullptr;
+  if (stream != nullptr) fd_ = -1;
+  Close();
+  return stream;
+}
 
 void BeneathFile::Close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -48,12 +49,17 @@ class BeneathReadFile {
 };
 
 // Opens `path` for reading, which must lie below `root` (absolute, or
-// relative to it).  `root` itself is the caller's and may be a link.
+// relative to it).  `root` itself is the caller's and may be a link; a
+// folder held for it (held_folder.h) is walked from its handle instead.
 // Nothing when the path leaves `root`, passes a link or names anything but a
 // regular file with this one name, owned by this process's user (on POSIX
 // systems; the data folder is the user's own on Windows).
 std::optional<BeneathReadFile> OpenBeneathForRead(const std::filesystem::path& root,
                                                   const std::filesystem::path& path);
+
+// The names of the regular files right in the folder `root` (as
+// OpenBeneathForRead walks it), links left out; in UTF-8 on Windows.
+std::vector<std::string> RegularFilesIn(const std::filesystem::path& root);
 
 }  // namespace tools
 

@@ -1,6 +1,7 @@
 // The read walk on POSIX systems: each folder opened from the one before it
 // with O_NOFOLLOW, the file with O_NOFOLLOW and O_NONBLOCK (a FIFO opens at
 // once and is then refused), and the open file checked with fstat.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "tools/common/beneath_file_read.h"
 #include "tools/common/beneath_file_walk.h"
+#include "tools/common/held_folder.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -30,7 +32,7 @@ int OpenBelow(int dir, const char* entry, int flags) {
 std::optional<BeneathReadFile> OpenBeneathForRead(const fs::path& root, const fs::path& path) {
   const std::optional<fs::path> parts = PartsBelow(root, path);
   if (!parts || parts->empty()) return std::nullopt;
-  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenRoot(root);
   for (const fs::path& part : parts->parent_path()) {
     if (fd < 0) return std::nullopt;
     fd = OpenBelow(fd, part.c_str(), kReadFlags | O_DIRECTORY);
@@ -92,6 +94,24 @@ std::optional<std::size_t> BeneathReadFile::ReadAt(std::uint64_t offset, char* b
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) return std::nullopt;
   }
+}
+
+std::vector<std::string> RegularFilesIn(const fs::path& root) {
+  std::vector<std::string> names;
+  const int dir = OpenRoot(root);
+  DIR* listing = dir < 0 ? nullptr : ::fdopendir(dir);
+  if (listing == nullptr) {
+    if (dir >= 0) ::close(dir);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    struct stat status;
+    if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  return names;
 }
 
 void BeneathReadFile::Close() {

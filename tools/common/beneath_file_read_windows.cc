@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "tools/common/beneath_file_read.h"
@@ -85,6 +86,18 @@ std::optional<std::size_t> BeneathReadFile::ReadAt(std::uint64_t offset, char* b
     return std::nullopt;
   }
   return static_cast<std::size_t>(got);
+}
+
+std::vector<std::string> RegularFilesIn(const fs::path& root) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    std::error_code ignored;
+    if (fs::is_regular_file(it->symlink_status(ignored)))
+      names.push_back(it->path().filename().u8string());
+  }
+  return names;
 }
 
 void BeneathReadFile::Close() {

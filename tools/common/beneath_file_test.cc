@@ -9,6 +9,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -224,15 +226,33 @@ TEST_F(BeneathFileTest, ReadBeneathReadsUpToItsBound) {
   EXPECT_FALSE(ReadBeneath(root_, "../outside/secret", 100));
 }
 
-TEST_F(BeneathFileTest, TheSweepRemovesOnlyOtherProcessesTemporariesBelowTheRoot) {
+// The id of a process that ran and ended.
+long long EndedProcess() {
+#ifdef _WIN32
+  return 999999;  // not a multiple of four: no process has it
+#else
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+#endif
+}
+
+TEST_F(BeneathFileTest, TheSweepRemovesOnlyTheTemporariesOfEndedProcessesBelowTheRoot) {
   // This process's own, which may still be written.
   std::optional<PendingFile> own = BeginBeneath(root_, "sub/own", Placing::kReplace);
   ASSERT_TRUE(own);
-  const std::string stale[] = {".ferrowyn-1-0.part", "sub/.ferrowyn-999999-12.part"};
-  const std::string kept[] = {".ferrowyn-x-1.part", "sub/ferrowyn-1-0.part", "old"};
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string stale[] = {".ferrowyn-" + ended + "-0.part",
+                               "sub/.ferrowyn-" + ended + "-12.part"};
+  std::vector<std::string> kept = {".ferrowyn-x-1.part", "sub/ferrowyn-1-0.part", "old"};
+#ifndef _WIN32
+  // Another copy of the service still writing it.
+  kept.push_back("sub/.ferrowyn-" + std::to_string(::getppid()) + "-3.part");
+#endif
   for (const std::string& name : stale) std::ofstream(root_ / name) << "stale";
   for (const std::string& name : kept) std::ofstream(root_ / name) << "kept";
-  std::ofstream(outside_ / ".ferrowyn-1-0.part") << "outside";
+  std::ofstream(outside_ / (".ferrowyn-" + ended + "-0.part")) << "outside";
 #ifndef _WIN32  // making links needs a privilege on Windows
   ASSERT_TRUE(Links()) << "no symbolic link could be made";
   fs::create_directory_symlink(outside_, root_ / "out");
@@ -240,10 +260,35 @@ TEST_F(BeneathFileTest, TheSweepRemovesOnlyOtherProcessesTemporariesBelowTheRoot
   EXPECT_EQ(SweepTemporaries(root_), 2u);
   for (const std::string& name : stale) EXPECT_FALSE(fs::exists(root_ / name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(root_ / name)) << name;
-  EXPECT_TRUE(fs::exists(outside_ / ".ferrowyn-1-0.part"));
+  EXPECT_TRUE(fs::exists(outside_ / (".ferrowyn-" + ended + "-0.part")));
   EXPECT_TRUE(own->Commit(false));
   EXPECT_EQ(Read(root_ / "sub/own"), "");
 }
+
+#ifndef _WIN32
+TEST_F(BeneathFileTest, FilesAreTheUsersAloneWhateverTheUmask) {
+  const auto mode = [](const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+  };
+  for (const mode_t umask : {mode_t{0}, mode_t{022}}) {
+    SCOPED_TRACE(umask);
+    fs::remove_all(root_ / "made");
+    const mode_t saved = ::umask(umask);
+    std::optional<PendingFile> whole = BeginBeneath(root_, "made/deep/whole", Placing::kReplace);
+    const bool written = whole && whole->Write("w") && whole->Commit(false);
+    const bool opened = OpenBeneath(root_, "made/new", OpenMode::kNew).has_value() &&
+                        OpenBeneath(root_, "made/existing", OpenMode::kExisting).has_value();
+    ::umask(saved);
+    ASSERT_TRUE(written && opened);
+    EXPECT_EQ(mode(root_ / "made"), 0700u);
+    EXPECT_EQ(mode(root_ / "made/deep"), 0700u);
+    for (const char* file : {"made/deep/whole", "made/new", "made/existing"})
+      EXPECT_EQ(mode(root_ / file), 0600u) << file;
+  }
+}
+#endif
 
 TEST_F(BeneathFileTest, MakeFoldersRefusesALinkOnTheWay) {
   EXPECT_TRUE(MakeFoldersBeneath(root_, ""));

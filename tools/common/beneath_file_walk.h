@@ -2,8 +2,10 @@
 #ifndef SHIMWELL_TOOLS_COMMON_BENEATH_FILE_WALK_H_
 #define SHIMWELL_TOOLS_COMMON_BENEATH_FILE_WALK_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,9 @@ std::optional<std::filesystem::path> PartsBelow(const std::filesystem::path& roo
 [[nodiscard]] bool IsPlainFolder(const std::filesystem::path& path);
 #endif
 
+constexpr std::size_t kMaxSweptEntries = 200000;
+constexpr int kMaxSweptDepth = 32;
+
 class BeneathFileOpener {
  public:
   // Walks `parts` from `root`, making the folders on the way, and opens the
@@ -44,6 +49,12 @@ class BeneathFileOpener {
   [[nodiscard]] static bool NameTaken(const PendingFile& file);
   [[nodiscard]] static bool Remove(const std::filesystem::path& root,
                                    const std::filesystem::path& parts);
+  // Removes the regular files below `root` whose names `remove` accepts,
+  // never following a link, at most kMaxSweptDepth folders deep and looking
+  // at kMaxSweptEntries entries at most, so that a huge or deep folder cannot
+  // hold the caller.  Returns how many it removed.
+  static std::size_t RemoveFiles(const std::filesystem::path& root,
+                                 const std::function<bool(const std::string&)>& remove);
   // Walks `parts` from `root`, making every one a folder.
   [[nodiscard]] static bool MakeFolders(const std::filesystem::path& root,
                                         const std::filesystem::path& parts);

@@ -6,7 +6,11 @@
 // the user's own there.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "tools/common/beneath_file_walk.h"
@@ -134,6 +138,25 @@ bool BeneathFileOpener::Remove(const fs::path& root, const fs::path& parts) {
   return WalkFolders(root, parts.parent_path()) && ::DeleteFileW((root / parts).c_str());
 }
 
+std::size_t BeneathFileOpener::RemoveFiles(const fs::path& root,
+                                           const std::function<bool(const std::string&)>& remove) {
+  std::size_t removed = 0;
+  std::size_t seen = 0;
+  std::error_code error;
+  // The iterator never follows a link to a folder.
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
+  for (; !error && it != fs::recursive_directory_iterator() && seen < kMaxSweptEntries;
+       it.increment(error), ++seen) {
+    if (it.depth() + 1 >= kMaxSweptDepth) it.disable_recursion_pending();
+    if (!remove(it->path().filename().string()) || !it->is_regular_file(error) ||
+        it->is_symlink(error))
+      continue;
+    std::error_code ignored;
+    if (fs::remove(it->path(), ignored)) ++removed;
+  }
+  return removed;
+}
+
 bool BeneathFileOpener::MakeFolders(const fs::path& root, const fs::path& parts) {
   return WalkFolders(root, parts);
 }
@@ -165,6 +188,19 @@ bool BeneathFile::Replace(const std::string& data) {
 }
 
 bool BeneathFile::Sync() { return handle_ && ::FlushFileBuffers(handle_); }
+
+std::FILE* BeneathFile::TakeStream() {
+  if (!handle_) return nullptr;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle_), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    Close();
+    return nullptr;
+  }
+  handle_ = nullptr;  // the descriptor has it now
+  std::FILE* stream = ::_fdopen(fd, "wb");
+  if (stream == nullptr) ::_close(fd);
+  return stream;
+}
 
 void BeneathFile::Close() {
   if (handle_) ::CloseHandle(std::exchange(handle_, nullptr));

@@ -14,6 +14,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "tools/common/beneath_file_read.h"
 #include "tools/common/confined_path.h"
 #include "tools/common/json_cost.h"
 #include "tools/device/device.h"
@@ -225,11 +226,10 @@ Json::Value Device::SelectOpenFile(const Json::Value& p) {
   // The simulated person picks the first file of the data directory that
   // the filter accepts, or cancels when there is none.
   std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(options_.data_dir, error)) {
-    if (entry.is_regular_file(error) && !tools::IsTemporaryName(entry.path().filename().string()) &&
-        MatchesFilter(entry.path(), Text(p, "filter")))
-      files.push_back(entry.path());
+  for (const std::string& name : tools::RegularFilesIn(options_.data_dir)) {
+    const fs::path file = options_.data_dir / fs::u8path(name);
+    if (!tools::IsTemporaryName(name) && MatchesFilter(file, Text(p, "filter")))
+      files.push_back(file);
   }
   std::sort(files.begin(), files.end());
   Json::Value event(Json::objectValue);

@@ -38,9 +38,21 @@ std::filesystem::path ModuleDir() {
 #endif
 }
 
-// Both live on the main thread, from a successful start to the stop.
+// All live on the main thread, from a successful start to the stop.  The
+// folders stay held from the first start that opened them: the launcher
+// asks again on its next port when one is taken.
 std::unique_ptr<hostsim::LoadedPlugin> g_plugin;
+std::unique_ptr<ferrowyn::ServiceFolders> g_folders;
 std::unique_ptr<ferrowyn::Server> g_server;
+
+// Says once why the service cannot start on any port and ends the
+// launcher's wait: asking again on another port changes nothing.
+void Refuse(const std::string& refusal) {
+  static bool told = false;
+  if (std::exchange(told, true)) return;
+  std::fprintf(stderr, "Ferrowyn: not started: %s\n", refusal.c_str());
+  static_cast<void>(Platform::PostQuit(Platform::CurrentThreadId()));
+}
 
 }  // namespace
 
@@ -58,17 +70,17 @@ FERROWYN_EXPORT int StartHttpSvr(const char* address, int port, int /*reserved*/
       return 0;
     }
   }
-  if (const std::string refusal = ferrowyn::PrepareDataFolder(config); !refusal.empty()) {
-    // Said once, though the launcher asks again on each of its ports.
-    static bool told = false;
-    if (!std::exchange(told, true)) {
-      std::fprintf(stderr, "Ferrowyn: not started: %s, so the data folder is not safe there\n",
-                   refusal.c_str());
+  if (!g_folders) {
+    std::string refusal;
+    g_folders = ferrowyn::OpenServiceFolders(config, &refusal);
+    if (!g_folders) {
+      Refuse(refusal);
+      return 0;
     }
-    return 0;
+    // Files a killed earlier run left half written never reached their
+    // names.
+    tools::SweepTemporaries(config.data_dir);
   }
-  // Files a killed earlier run left half written never reached their names.
-  tools::SweepTemporaries(config.data_dir);
   std::string error;
   g_server =
       ferrowyn::Server::Start(config, g_plugin->exports(), Platform::CurrentThreadId(), &error);
@@ -86,5 +98,6 @@ FERROWYN_EXPORT int StopHttpSvr(int /*port*/) {
   if (g_server) g_server->Stop();
   g_server.reset();
   g_plugin.reset();
+  g_folders.reset();
   return 0;
 }

@@ -16,9 +16,10 @@ namespace ferrowyn {
 
 class RecordingFiles {
  public:
-  // Makes the folder when it is missing and the first free pair in it from
-  // `*next` on (0: after the highest N the folder holds), and leaves `*next`
-  // after the N chosen; on failure nothing, with the reason in `error`.
+  // Makes the first free pair in `folder`, which exists (the service makes
+  // and holds it at its start), from `*next` on (0: after the highest N the
+  // folder holds), and leaves `*next` after the N chosen; on failure
+  // nothing, with the reason in `error`.
   static std::optional<RecordingFiles> Create(const std::filesystem::path& folder, int* next,
                                               std::string* error);
 

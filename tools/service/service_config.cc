@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
 #ifndef _WIN32
 #include <unistd.h>
-
-#include "platform/private_folder.h"
 #endif
+
+#include "tools/common/held_folder.h"
 
 namespace ferrowyn {
 namespace fs = std::filesystem;
@@ -37,8 +38,7 @@ std::uintmax_t MibFromEnvironment(const char* name, std::uintmax_t fallback) {
   return std::min<std::uintmax_t>(mib, std::uintmax_t{1} << 40) << 20;
 }
 
-// Where the data folder is, and from which of the user's folders it is
-// checked.
+// Where the data folder is.
 void ChooseDataDir(ServiceConfig* config) {
   const std::string data = Environment("FERROWYN_DATA_DIR");
 #ifdef _WIN32
@@ -49,22 +49,14 @@ void ChooseDataDir(ServiceConfig* config) {
   } else {
     config->data_dir = fs::temp_directory_path() / "ferrowyn";
   }
-  config->data_base = config->data_dir;
 #else
   const std::string home = Environment("HOME");
   if (!data.empty()) {
     config->data_dir = data;
-    const fs::path below = fs::absolute(config->data_dir)
-                               .lexically_normal()
-                               .lexically_relative(fs::path(home).lexically_normal());
-    const bool in_home = !home.empty() && !below.empty() && *below.begin() != "..";
-    config->data_base = in_home ? fs::path(home) : config->data_dir;
   } else if (std::string base = Environment("XDG_DATA_HOME"); !base.empty()) {
     config->data_dir = fs::path(base) / "ferrowyn";
-    config->data_base = base;
   } else if (!home.empty()) {
     config->data_dir = fs::path(home) / ".local/share/ferrowyn";
-    config->data_base = home;
   } else {
     // A shared place: a folder of this user's alone, never one that
     // another user may have made there first.
@@ -72,8 +64,6 @@ void ChooseDataDir(ServiceConfig* config) {
     fs::path temp = fs::temp_directory_path(error);
     if (error) temp = "/tmp";
     config->data_dir = temp / ("ferrowyn-" + std::to_string(::geteuid()));
-    config->data_base = config->data_dir;
-    config->data_only_mine = true;
   }
 #endif
 }
@@ -139,16 +129,36 @@ ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
   return config;
 }
 
-std::string PrepareDataFolder(const ServiceConfig& config) {
-#ifdef _WIN32
-  // The data folder is the user's own there.
-  std::error_code ignored;
-  fs::create_directories(config.data_dir, ignored);
-  return "";
-#else
-  return Platform::PreparePrivateFolders(config.data_base.string(), config.data_dir.string(),
-                                         config.data_only_mine);
-#endif
+ServiceFolders::~ServiceFolders() {
+  tools::ReleaseRoot(data_dir_);
+  if (!record_dir_.empty()) tools::ReleaseRoot(record_dir_);
+}
+
+std::unique_ptr<ServiceFolders> OpenServiceFolders(const ServiceConfig& config,
+                                                   std::string* refusal) {
+  std::optional<tools::HeldFolder> data = tools::OpenHeldFolder(config.data_dir, refusal);
+  if (!data) {
+    *refusal += ", so the data folder is not safe there";
+    return nullptr;
+  }
+  if (!tools::LockForOneProcess(&*data)) {
+    *refusal = "another copy of the service uses the data folder " + data->path().string();
+    return nullptr;
+  }
+  tools::HoldAsRoot(std::move(*data));
+  // The recording folder may be the data folder itself, held already.
+  const bool record = !config.record_dir.empty() && !tools::IsHeldRoot(config.record_dir);
+  auto folders =
+      std::make_unique<ServiceFolders>(config.data_dir, record ? config.record_dir : fs::path());
+  if (record) {
+    std::optional<tools::HeldFolder> records = tools::OpenHeldFolder(config.record_dir, refusal);
+    if (!records) {
+      *refusal += ", so the recording folder is not safe there";
+      return nullptr;
+    }
+    tools::HoldAsRoot(std::move(*records));
+  }
+  return folders;
 }
 
 namespace {

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ferrowyn {
@@ -17,11 +19,6 @@ struct ServiceConfig {
   std::string address;
   int port = 0;
   std::filesystem::path data_dir;
-  // The user's own folder the data folder lies below (the data folder
-  // itself when below none): every folder from it down is checked.
-  std::filesystem::path data_base;
-  // The data folder lies in a shared place: it must be the user's alone.
-  bool data_only_mine = false;
   std::filesystem::path plugin_path;
   std::filesystem::path web_dir;
   std::vector<std::string> extra_origins;
@@ -55,10 +52,29 @@ struct ServiceConfig {
 ServiceConfig ConfigFromEnvironment(const std::string& address, int port,
                                     const std::filesystem::path& module_dir);
 
-// Makes the data folder when missing and checks that no other user can
-// change it or a folder on the way to it from the user's own folder.
-// Empty when all is well, else why, naming the folder.
-std::string PrepareDataFolder(const ServiceConfig& config);
+// The data folder and the recording folder, held open by handle while this
+// lives (see tools/common/held_folder.h): every walk below them starts from
+// the handles, and the data folder is locked for this process alone.
+class ServiceFolders {
+ public:
+  ServiceFolders(std::filesystem::path data_dir, std::filesystem::path record_dir)
+      : data_dir_(std::move(data_dir)), record_dir_(std::move(record_dir)) {}
+  ~ServiceFolders();
+  ServiceFolders(const ServiceFolders&) = delete;
+  ServiceFolders& operator=(const ServiceFolders&) = delete;
+
+ private:
+  std::filesystem::path data_dir_;
+  std::filesystem::path record_dir_;  // empty when not held
+};
+
+// Opens, checks and holds the data folder and the recording folder (when
+// sessions are recorded), each made when missing, and locks the data folder
+// so that no other copy of the service uses it.  Null when a folder is not
+// safe or another copy holds the lock, with one line that says why in
+// `*refusal`.
+std::unique_ptr<ServiceFolders> OpenServiceFolders(const ServiceConfig& config,
+                                                   std::string* refusal);
 
 // Whether a WebSocket upgrade from a page of `origin` is accepted: the
 // service's own origins on 127.0.0.1 and localhost, and the extra ones.

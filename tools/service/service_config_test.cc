@@ -42,26 +42,22 @@ TEST(ServiceConfigTest, OriginAndHostChecks) {
 }
 
 #ifndef _WIN32
-// Where the data folder lies, and from which of the user's own folders the
-// way to it is checked; in the shared temporary folder only a folder of
-// the user's alone.
-TEST(ServiceConfigTest, DataFolderAndTheFolderItsWayIsCheckedFrom) {
+// Where the data folder lies; in the shared temporary folder, a folder
+// named after the user.
+TEST(ServiceConfigTest, DataFolder) {
   const std::string own = "/tmp/ferrowyn-" + std::to_string(::geteuid());
   struct Case {
     const char* data;
     const char* xdg;
     const char* home;
     std::string dir;
-    std::string base;
-    bool only_mine;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, own, own, true},
-      {nullptr, nullptr, "/home/u", "/home/u/.local/share/ferrowyn", "/home/u", false},
-      {nullptr, "/home/u/xdg", "/home/u", "/home/u/xdg/ferrowyn", "/home/u/xdg", false},
-      {"/home/u/d", "/home/u/xdg", "/home/u", "/home/u/d", "/home/u", false},
-      {"/srv/d", nullptr, "/home/u", "/srv/d", "/srv/d", false},
-      {"/home/user2/d", nullptr, "/home/u", "/home/user2/d", "/home/user2/d", false},
+      {nullptr, nullptr, nullptr, own},
+      {nullptr, nullptr, "/home/u", "/home/u/.local/share/ferrowyn"},
+      {nullptr, "/home/u/xdg", "/home/u", "/home/u/xdg/ferrowyn"},
+      {"/home/u/d", "/home/u/xdg", "/home/u", "/home/u/d"},
+      {"/srv/d", nullptr, "/home/u", "/srv/d"},
   };
   const auto Set = [](const char* name, const char* value) {
     if (value != nullptr) {
@@ -75,10 +71,7 @@ TEST(ServiceConfigTest, DataFolderAndTheFolderItsWayIsCheckedFrom) {
     Set("FERROWYN_DATA_DIR", c.data);
     Set("XDG_DATA_HOME", c.xdg);
     Set("HOME", c.home);
-    const ServiceConfig config = ConfigFromEnvironment("127.0.0.1", 23410, "/m");
-    EXPECT_EQ(config.data_dir, c.dir);
-    EXPECT_EQ(config.data_base, c.base) << c.dir;
-    EXPECT_EQ(config.data_only_mine, c.only_mine) << c.dir;
+    EXPECT_EQ(ConfigFromEnvironment("127.0.0.1", 23410, "/m").data_dir, c.dir);
   }
 }
 #endif
