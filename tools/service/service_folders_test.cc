@@ -49,8 +49,9 @@ mode_t Mode(const fs::path& path) {
 }
 
 void WriteFile(Page& page, const std::string& path) {
-  EXPECT_EQ(page.Result("WriteFile", Page::Params({{"path", path}, {"buffer", "x"}, {"mode", "w"}})),
-            true)
+  EXPECT_EQ(
+      page.Result("WriteFile", Page::Params({{"path", path}, {"buffer", "x"}, {"mode", "w"}})),
+      true)
       << path;
 }
 
@@ -88,8 +89,7 @@ TEST(ServiceFoldersTest, AFolderAnotherUserCouldChangeOrReadIsRefusedInOneLine) 
          ASSERT_EQ(::chmod((base / "data").c_str(), 0755), 0);
        },
        "FERROWYN_DATA_DIR", base / "data",
-       (base / "data").string() + " is open to other users (it must have mode 0700)" +
-           data_unsafe},
+       (base / "data").string() + " is open to other users (it must have mode 0700)" + data_unsafe},
       {"a recording folder that is a link",
        [&] {
          fs::create_directories(base / "real");

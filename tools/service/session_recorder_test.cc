@@ -118,6 +118,7 @@ Json::Value Params(std::initializer_list<std::pair<const char*, Json::Value>> me
 TEST(SessionRecorderTest, EachSessionOfTwoPagesReplaysExactly) {
   TemporaryDirectory dir;
   const fs::path records = dir.path() / "records";
+  fs::create_directories(records);  // as the service makes it at its start
   SessionsShare share;
   Page first(dir.path() / "data", records, &share);
   Page second(dir.path() / "data", records, &share);
