@@ -19,13 +19,13 @@ Json::Value CVideoAnalyse::InContainer(Json::Value members) const {
   return members;
 }
 
-bool CVideoAnalyse::RequestSucceeds(const char* method, const Json::Value& members) {
+bool CVideoAnalyse::ContainerRequestSucceeds(const char* method, const Json::Value& members) {
   return Exchange<bool>(hostContext, method, InContainer(members), Read::kGuarded);
 }
 
 bool CVideoAnalyse::ShapeRequestSucceeds(const char* method, long shape_id, Json::Value members) {
   members["shapeID"] = ShapeNumber(shape_id);
-  return RequestSucceeds(method, members);
+  return ContainerRequestSucceeds(method, members);
 }
 
 bool CVideoAnalyse::ClearTipIf(bool result) {
@@ -41,7 +41,7 @@ bool CVideoAnalyse::EnableVideoAnalyseModule(bool flag) {
     containerId = Exchange<std::string>(hostContext, "CreateVideoAnalyseContainer", Json::Value(),
                                         Read::kUnguarded);
   }
-  return RequestSucceeds("EnableVideoAnalyseContainer", Members({{"flag", flag}}));
+  return ContainerRequestSucceeds("EnableVideoAnalyseContainer", Members({{"flag", flag}}));
 }
 
 bool CVideoAnalyse::DeleteVideoAnalyseShape(long shape_id) {
@@ -56,7 +56,7 @@ bool CVideoAnalyse::SelectVideoAnalyseShape(long shape_id, bool flag) {
 }
 
 bool CVideoAnalyse::DeleteAllVideoAnalyseShape() {
-  return ClearTipIf(RequestSucceeds("DeleteAllVideoAnalyseShape", Json::Value()));
+  return ClearTipIf(ContainerRequestSucceeds("DeleteAllVideoAnalyseShape", Json::Value()));
 }
 
 bool CVideoAnalyse::EnableVideoAnalyseShape(long shape_id, bool flag) {
@@ -90,11 +90,11 @@ bool CVideoAnalyse::SetVideoAnalyseShapeDirection(long shape_id, int direction) 
 }
 
 bool CVideoAnalyse::SetVideoAnalyseContainerTip(long /*win_id*/, const char* tip) {
-  return RequestSucceeds("SetVideoAnalyseContainerTip", Members({{"tip", tip}}));
+  return ContainerRequestSucceeds("SetVideoAnalyseContainerTip", Members({{"tip", tip}}));
 }
 
 bool CVideoAnalyse::SetAdjustBoxbShow(long /*shape_id*/, bool flag) {
-  return RequestSucceeds("SetHaveAdjustBox", Members({{"flag", flag}}));
+  return ContainerRequestSucceeds("SetHaveAdjustBox", Members({{"flag", flag}}));
 }
 
 bool CVideoAnalyse::SetVideoAnalyseShapeColor(long shape_id, int red, int green, int blue,

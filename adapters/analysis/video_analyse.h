@@ -83,7 +83,7 @@ class CVideoAnalyse {
   Json::Value InContainer(Json::Value members) const;
   // Sends the request of a page method, in the container; true when its
   // reply says so.
-  [[nodiscard]] bool RequestSucceeds(const char* method, const Json::Value& members);
+  [[nodiscard]] bool ContainerRequestSucceeds(const char* method, const Json::Value& members);
   // The request of a shape command: "shapeID" and `members`, in the container.
   [[nodiscard]] bool ShapeRequestSucceeds(const char* method, long shape_id, Json::Value members);
   // Clears the container's tip when `result` is true (a shape was deleted or

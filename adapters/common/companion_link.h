@@ -53,7 +53,7 @@ class CompanionLink {
   // Removes the entry from each joined table where it is still this one's.
   void LeaveAll() {
     for (const Foundation::CSharedPtr<Owner>& joined : joined_) {
-      joined.get()->inbound_events()->Remove(event_name_, handler_);
+      joined.get()->inbound_events()->Remove(event_name_, handler_.owner());
     }
   }
 

@@ -1,12 +1,14 @@
 // InboundEventHandler: a handler of one inbound Protocol2 event, an adapter
-// object and one of its member functions taking the event's "params".
+// object's member function taking the event's "params", and the object as
+// the entry's owner.
 //
 // The live-view adapter's table holds these for itself and for its
-// companions; nothing of them crosses to the host.  Two handlers are equal
-// when they name the same object and member function, so that a companion
-// can take out exactly its own entry.
+// companions; nothing of them crosses to the host.  The owner is the key by
+// which a companion takes out exactly its own entry.
 #ifndef SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_HANDLER_H_
 #define SHIMWELL_ADAPTERS_COMMON_INBOUND_EVENT_HANDLER_H_
+
+#include <functional>
 
 #include <json/value.h>
 
@@ -18,28 +20,18 @@ class InboundEventHandler {
 
   template <class C>
   InboundEventHandler(C* object, void (C::*function)(const Json::Value&))
-      : object_(reinterpret_cast<Receiver*>(object)),
-        function_(reinterpret_cast<Function>(function)) {}
+      : call_([object, function](const Json::Value& params) { (object->*function)(params); }),
+        owner_(object) {}
 
-  [[nodiscard]] bool empty() const { return object_ == nullptr; }
+  [[nodiscard]] bool empty() const { return !call_; }
+  // The object whose member is called.
+  [[nodiscard]] const void* owner() const { return owner_; }
 
-  void operator()(const Json::Value& params) const { (object_->*function_)(params); }
-
-  friend bool operator==(const InboundEventHandler& a, const InboundEventHandler& b) {
-    return a.object_ == b.object_ && a.function_ == b.function_;
-  }
-  friend bool operator!=(const InboundEventHandler& a, const InboundEventHandler& b) {
-    return !(a == b);
-  }
+  void operator()(const Json::Value& params) const { call_(params); }
 
  private:
-  // Every receiver is seen through this one class, so that handlers of any
-  // adapter have one type.
-  class Receiver {};
-  using Function = void (Receiver::*)(const Json::Value&);
-
-  Receiver* object_ = nullptr;
-  Function function_ = nullptr;
+  std::function<void(const Json::Value&)> call_;
+  const void* owner_ = nullptr;
 };
 
 }  // namespace Shimwell

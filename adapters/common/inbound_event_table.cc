@@ -36,10 +36,10 @@ void InboundEventTable::Add(const char* name, const InboundEventHandler& handler
   handlers_.emplace(name, handler);  // keeps an existing entry
 }
 
-void InboundEventTable::Remove(const char* name, const InboundEventHandler& handler) {
+void InboundEventTable::Remove(const char* name, const void* owner) {
   if (name == nullptr) return;
   const auto entry = handlers_.find(name);
-  if (entry != handlers_.end() && entry->second == handler) handlers_.erase(entry);
+  if (entry != handlers_.end() && entry->second.owner() == owner) handlers_.erase(entry);
 }
 
 void InboundEventTable::Dispatch(const char* text) const {

@@ -21,11 +21,11 @@ class InboundEventTable {
   // later ones leave the table unchanged.  A null name adds nothing.
   void Add(const char* name, const InboundEventHandler& handler);
 
-  // Removes the entry under `name` if it is `handler` (the same object and
-  // member function); another adapter's entry stays.  An adapter that goes
-  // before the table's owner calls this, so that no event reaches it once it
-  // is destroyed.
-  void Remove(const char* name, const InboundEventHandler& handler);
+  // Removes the entry under `name` if `owner` owns it (see
+  // InboundEventHandler::owner); another adapter's entry stays.  An adapter
+  // that goes before the table's owner calls this, so that no event reaches
+  // it once it is destroyed.
+  void Remove(const char* name, const void* owner);
 
   // Parses `text` and calls the handler of its "event" with its "params".  A
   // null or malformed text, an event nobody handles, and a handler that

@@ -21,17 +21,17 @@ class OtherAdapter {
   std::vector<std::string> calls;
 };
 
-TEST(InboundEventTable, RemovingAHandlerTakesOnlyThatHandlersEntry) {
+TEST(InboundEventTable, RemovingTakesOnlyTheOwnersEntry) {
   InboundEventTable table;
   OtherAdapter owner;
   OtherAdapter stranger;
   table.Add("DownLoadError", InboundEventHandler(&owner, &OtherAdapter::First));
-  // Another object, or another member of the same object, is not the entry.
-  table.Remove("DownLoadError", InboundEventHandler(&stranger, &OtherAdapter::First));
-  table.Remove("DownLoadError", InboundEventHandler(&owner, &OtherAdapter::Second));
+  // Another object does not own the entry, nor does the entry of another name.
+  table.Remove("DownLoadError", &stranger);
+  table.Remove("OtherEvent", &owner);
   table.Dispatch(R"({"event": "DownLoadError", "params": {"n": "1"}})");
 
-  table.Remove("DownLoadError", InboundEventHandler(&owner, &OtherAdapter::First));
+  table.Remove("DownLoadError", &owner);
   table.Dispatch(R"({"event": "DownLoadError", "params": {"n": "2"}})");
   EXPECT_EQ(owner.calls, std::vector<std::string>{"first 1"});
   EXPECT_TRUE(stranger.calls.empty());

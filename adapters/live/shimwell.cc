@@ -2,6 +2,7 @@
 #include "adapters/live/shimwell.h"
 
 #include "adapters/common/host_calls.h"
+#include "adapters/common/protocol2.h"
 #include "runtime/module_registry.h"
 
 namespace Shimwell {
@@ -36,6 +37,12 @@ void CShimwell::OnImplComLoaded() {
   ConnectSignal(hostContext, "WebTypeSignal", MakeDelegate<&CShimwell::OnWebType>(this));
   ConnectSignal(hostContext, "RemoteDevicePreLogoutSignal",
                 MakeDelegate<&CShimwell::OnRemoteDevicePreLogout>(this));
+}
+
+// The host's view exists: the plug-in speaks Protocol2 and says it is ready.
+void CShimwell::OnPluginViewCreate(HWND /*window*/) {
+  CallSet(customerInfoSet, &OrvikComponentInterface::ICustomerInfoSet::SetProtocol, "Protocol2");
+  Notify(hostContext, "NoticeInitializedSignal", Json::Value());
 }
 
 void CShimwell::OnWebType() {
