@@ -33,7 +33,7 @@ FUZZ_SECONDS ?= 45
 fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
-	tools/fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+	tools/fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 # The launcher's process tests (with the programs they start) and a
 # shimwell-host session under valgrind's memcheck.

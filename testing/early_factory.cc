@@ -3,7 +3,7 @@
 #include "runtime/module_registry.h"
 #include "testing/test_factory.h"
 
-namespace ShimwellTesting {
+namespace Shimwell::Testing {
 namespace {
 
 void CreateEarly(OrvikComponentInterface::HostContext* context, void*) {
@@ -20,4 +20,4 @@ SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateEarly, Foundation::kLiveViewOrder);
     Foundation::ModuleRegistry::Instance().RegisterModuleInitFunction(&CountInitialisation);
 
 }  // namespace
-}  // namespace ShimwellTesting
+}  // namespace Shimwell::Testing

@@ -2,7 +2,7 @@
 #include "runtime/module_registry.h"
 #include "testing/test_factory.h"
 
-namespace ShimwellTesting {
+namespace Shimwell::Testing {
 namespace {
 
 void CreateLate(OrvikComponentInterface::HostContext* context, void*) {
@@ -17,4 +17,4 @@ SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateUnplaced, Foundation::kLastOrder);
 SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateLate, Foundation::kPlaybackOrder);
 
 }  // namespace
-}  // namespace ShimwellTesting
+}  // namespace Shimwell::Testing

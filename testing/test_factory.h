@@ -7,7 +7,7 @@
 
 #include "host/host_context.h"
 
-namespace ShimwellTesting {
+namespace Shimwell::Testing {
 
 // Registers a text object under `type_name`, as an adapter registers itself.
 inline void RegisterTestObject(OrvikComponentInterface::HostContext* context,
@@ -16,6 +16,6 @@ inline void RegisterTestObject(OrvikComponentInterface::HostContext* context,
   OrvikComponentInterface::CallPair(context->RegisterImplObject, "", type_name, &object);
 }
 
-}  // namespace ShimwellTesting
+}  // namespace Shimwell::Testing
 
 #endif  // SHIMWELL_TESTING_TEST_FACTORY_H_

@@ -13,7 +13,7 @@
 #include "runtime/json_text.h"
 #include "runtime/module_registry.h"
 
-namespace ShimwellTest {
+namespace Shimwell::Testing {
 
 using Foundation::EventVariant;
 using host_interface::CallPair;
@@ -59,7 +59,7 @@ void DeleteProbe(CProbe* probe) { delete probe; }
 void CreateProbe(host_interface::HostContext* context, void*) {
   Foundation::CSharedPtr<CProbe> probe(new CProbe(context), &DeleteProbe);
   Foundation::Any any(probe);
-  CallPair(context->RegisterImplObject, "", "class ShimwellTest::CProbe", &any);
+  CallPair(context->RegisterImplObject, "", "class Shimwell::Testing::CProbe", &any);
 }
 
 SHIMWELL_REGISTER_IMPL_OBJECT_FACTORY(CreateProbe, Foundation::kLastOrder);
@@ -242,4 +242,4 @@ bool CProbe::Switches(bool on) {
   return located;
 }
 
-}  // namespace ShimwellTest
+}  // namespace Shimwell::Testing

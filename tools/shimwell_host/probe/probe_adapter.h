@@ -11,7 +11,7 @@
 #include "host/interface_sets.h"
 #include "runtime/shared_ptr.h"
 
-namespace ShimwellTest {
+namespace Shimwell::Testing {
 
 namespace host_interface = OrvikComponentInterface;
 
@@ -61,6 +61,6 @@ class CProbe {
   std::string echo_;
 };
 
-}  // namespace ShimwellTest
+}  // namespace Shimwell::Testing
 
 #endif  // SHIMWELL_TOOLS_SHIMWELL_HOST_PROBE_PROBE_ADAPTER_H_
