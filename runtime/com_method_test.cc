@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/host_exception.h"
 #include "runtime/any_cast.h"
-#include "testing/host_exception.h"
 
 namespace Foundation {
 namespace {
@@ -228,7 +228,7 @@ TEST_F(CComMethodTest, EmptyReplyDelegateStillRuns) {
 TEST_F(CComMethodTest, MemberExceptionsLeaveInvoke) {
   Method method(MakeComMethod(&target, &Target::Throws, {"v"}));
   const ReplyDelegate reply = replies.delegate();
-  EXPECT_EQ(ShimwellTesting::CatchHostException(
+  EXPECT_EQ(OrvikComponentInterface::CatchHostException(
                 [&] { method->Invoke(1, R"({"params": {"v": 1}})", reply); }),
             "bad cast");
   EXPECT_TRUE(replies.texts.empty());

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/host_exception.h"
 #include "runtime/any_cast.h"
 #include "runtime/shared_ptr.h"
 #include "testing/fake_host.h"
-#include "testing/host_exception.h"
 
 namespace Shimwell {
 namespace {
@@ -89,7 +89,7 @@ TEST_F(AdapterTest, FailedLookupKeepsTheSetsBeforeIt) {
   CShimwell adapter(&host.context);
   OfferAllSets();
   host.objects.erase(kAdaptorSetName);
-  EXPECT_EQ(ShimwellTesting::CatchHostException(
+  EXPECT_EQ(OrvikComponentInterface::CatchHostException(
                 [&] { host.Signal<Signal0>("InterfaceInstantiationSignal"); }),
             "bad cast");
   const auto device =

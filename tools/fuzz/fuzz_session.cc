@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
+#include "host/host_exception.h"
 #include "host/interface_sets.h"
 #include "runtime/any_cast.h"
 #include "runtime/shared_ptr.h"
-#include "testing/host_exception.h"
 
 // The plug-in's entry points, linked into the fuzzer itself so that the
 // adapters' code is instrumented like the rest.
@@ -127,7 +127,7 @@ void FuzzHost::CallPageMethod(const MethodRef& method, const std::string& call_t
       method.object != nullptr ? method.object : host_.FindMethod(method.name, method.nth);
   if (object == nullptr) return;
   const Foundation::ReplyDelegate reply = fastdelegate::MakeDelegate<&FuzzHost::IgnoreReply>(this);
-  const std::optional<std::string> what = ShimwellTesting::CatchHostException([&] {
+  const std::optional<std::string> what = OrvikComponentInterface::CatchHostException([&] {
     // Both run whatever the check says: the fuzzer looks for faults, not answers.
     static_cast<void>(object->CheckParams(object->GetParamCount(), call_text.c_str()));
     static_cast<void>(object->Invoke(1, call_text.c_str(), reply));

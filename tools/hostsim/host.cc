@@ -7,8 +7,8 @@
 
 #include <json/reader.h>
 
+#include "host/host_exception.h"
 #include "runtime/json_text.h"
-#include "testing/host_exception.h"
 #include "tools/hostsim/signal_delegates.h"
 
 namespace hostsim {
@@ -114,12 +114,12 @@ Host::~Host() {
   reporter_.SetBeforeReport(nullptr);
   Release();
   tap_ = nullptr;
-  reporter_.SetTap(nullptr);
+  reporter_.SetSecondObserver(nullptr);
 }
 
 template <typename F>
 void Host::Guarded(F&& call) {
-  if (const std::optional<std::string> what = ShimwellTesting::CatchHostException(call)) {
+  if (const std::optional<std::string> what = OrvikComponentInterface::CatchHostException(call)) {
     reporter_.Exception(*what);
   }
   NoticeInboundEntry();

@@ -34,7 +34,7 @@
 #include "host/host_context.h"
 #include "runtime/com_interface.h"
 #include "tools/hostsim/host_answers.h"
-#include "tools/hostsim/host_objects_sim.h"
+#include "tools/hostsim/host_objects.h"
 #include "tools/hostsim/host_observer.h"
 #include "tools/hostsim/host_sets.h"
 #include "tools/hostsim/host_tap.h"
@@ -86,12 +86,12 @@ class Host {
   // QueryObject returns an empty value for this type name from now on.
   void Withhold(const std::string& type_name) { withheld_.push_back(type_name); }
   // Tells `tap` (null: none) each step into the plug-in as the script line
-  // that takes it, and `observer` (null: none) everything the observer is
-  // told.  Both must outlive the host, whose destructor releases the
-  // plug-in's objects as a step.
-  void SetTap(HostTap* tap, HostObserver* observer) {
+  // that takes it, and `second_observer` (null: none) everything the
+  // observer is told.  Both must outlive the host, whose destructor releases
+  // the plug-in's objects as a step.
+  void SetTap(HostTap* tap, HostObserver* second_observer) {
     tap_ = tap;
-    reporter_.SetTap(observer);
+    reporter_.SetSecondObserver(second_observer);
   }
 
   // --- Driving the plug-in.  An exception that leaves the plug-in is

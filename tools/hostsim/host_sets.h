@@ -12,7 +12,7 @@
 #include "runtime/any.h"
 #include "runtime/shared_ptr.h"
 #include "tools/hostsim/host_answers.h"
-#include "tools/hostsim/host_objects_sim.h"
+#include "tools/hostsim/host_objects.h"
 #include "tools/hostsim/pair_table.h"
 #include "tools/hostsim/reporter.h"
 

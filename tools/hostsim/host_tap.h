@@ -1,7 +1,7 @@
 // HostTap: hears how a Host is driven, as the script lines that would drive
 // a replay the same way.  The session recorder of the reference service is
-// one: it writes the script of a live session, and with a second observer
-// (Host::SetTap) what shimwell-host prints for it.
+// one: it writes the script of a live session, and through the second
+// observer it gives Host::SetTap, what shimwell-host prints for it.
 #ifndef SHIMWELL_TOOLS_HOSTSIM_HOST_TAP_H_
 #define SHIMWELL_TOOLS_HOSTSIM_HOST_TAP_H_
 

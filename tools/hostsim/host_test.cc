@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include "tools/hostscript/line_printer.h"
+#include "tools/hostscript/output_sink.h"
 #include "tools/hostsim/fake_plugin.h"
-#include "tools/hostsim/line_printer.h"
-#include "tools/hostsim/output_sink.h"
 
 namespace hostsim {
 namespace {
@@ -48,8 +48,8 @@ class HostTest : public ::testing::Test {
     return holder ? holder->held.get() : nullptr;
   }
 
-  LineListSink sink_;
-  LinePrinter printer_{&sink_};
+  hostscript::LineListSink sink_;
+  hostscript::LinePrinter printer_{&sink_};
   std::unique_ptr<Host> host_ = std::make_unique<Host>(test::Exports(), &printer_);
 };
 

@@ -16,7 +16,7 @@ class Reporter {
   explicit Reporter(HostObserver* observer) : observer_(observer) {}
 
   // A second observer, told everything after the first; null for none.
-  void SetTap(HostObserver* tap) { tap_ = tap; }
+  void SetSecondObserver(HostObserver* observer) { second_observer_ = observer; }
 
   // Runs before every report, so that a change the plug-in made without
   // calling the host is reported in its place in the sequence.
@@ -48,11 +48,11 @@ class Reporter {
       in_hook_ = false;
     }
     (observer_->*report)(args...);
-    if (tap_ != nullptr) (tap_->*report)(args...);
+    if (second_observer_ != nullptr) (second_observer_->*report)(args...);
   }
 
   HostObserver* observer_;
-  HostObserver* tap_ = nullptr;
+  HostObserver* second_observer_ = nullptr;
   std::function<void()> before_report_;
   bool in_hook_ = false;
   bool quiet_ = false;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "tools/hostsim/json_line.h"
+#include "tools/hostscript/json_line.h"
 #include "tools/service/page_json.h"
 
 namespace ferrowyn {
@@ -19,7 +19,7 @@ Json::Value TextValue(const char* text) {
 
 // A coordinate as the page reads it: the float's shortest decimal.
 Json::Value Coordinate(float value) {
-  return std::isfinite(value) ? Json::Value(hostsim::ShortestDecimal(value)) : Json::Value();
+  return std::isfinite(value) ? Json::Value(hostscript::ShortestDecimal(value)) : Json::Value();
 }
 
 }  // namespace

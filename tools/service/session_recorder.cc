@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "tools/hostsim/host_answers_json.h"
-#include "tools/hostsim/json_line.h"
+#include "tools/hostscript/host_keys.h"
+#include "tools/hostscript/json_line.h"
 
 namespace ferrowyn {
 namespace {
@@ -69,13 +69,13 @@ std::string SessionRecorder::AnswerLines() {
   const hostsim::HostAnswers& live = host_->answers();
   std::string lines;
   if (live.web_type != replayed_.web_type) {
-    lines += hostsim::WriteJsonLine(
+    lines += hostscript::WriteJsonLine(
         LineOf("webType", live.web_type ? Json::Value(*live.web_type) : Json::Value()));
     lines += '\n';
   }
-  const Json::Value changed = hostsim::ChangedHostKeys(replayed_, live);
+  const Json::Value changed = hostscript::ChangedHostKeys(replayed_, live);
   if (!changed.empty()) {
-    lines += hostsim::WriteJsonLine(LineOf("host", changed));
+    lines += hostscript::WriteJsonLine(LineOf("host", changed));
     lines += '\n';
   }
   replayed_ = live;
@@ -94,7 +94,7 @@ void SessionRecorder::RequestAnswered(const std::string& method, const std::stri
   if (ended_ || !in_step_) return;
   // The device may change what the host shows as it answers; the replay's
   // host changes with the same reply.
-  const Json::Value changed = hostsim::ChangedHostKeys(replayed_, host_->answers());
+  const Json::Value changed = hostscript::ChangedHostKeys(replayed_, host_->answers());
   replayed_ = host_->answers();
   Json::Value line;
   if (changed.empty()) {
@@ -106,7 +106,7 @@ void SessionRecorder::RequestAnswered(const std::string& method, const std::stri
     line["text"] = reply;
     line["then"] = changed;
   }
-  setup_ += hostsim::WriteJsonLine(line);
+  setup_ += hostscript::WriteJsonLine(line);
   setup_ += '\n';
 }
 
@@ -114,7 +114,7 @@ void SessionRecorder::StepEnds() {
   if (ended_) return;
   in_step_ = false;
   std::string script = std::move(setup_);
-  script += hostsim::WriteJsonLine(step_line_);
+  script += hostscript::WriteJsonLine(step_line_);
   script += '\n';
   const std::size_t size = script.size() + output_.size();
   // The step's lines in both files, or in neither, so that the replay

@@ -21,17 +21,17 @@
 
 #include <json/value.h>
 
+#include "tools/hostscript/line_printer.h"
+#include "tools/hostscript/output_sink.h"
 #include "tools/hostsim/host.h"
 #include "tools/hostsim/host_tap.h"
-#include "tools/hostsim/line_printer.h"
-#include "tools/hostsim/output_sink.h"
 #include "tools/service/password_mask.h"
 #include "tools/service/recording_files.h"
 #include "tools/service/sessions_share.h"
 
 namespace ferrowyn {
 
-class SessionRecorder final : public hostsim::HostTap, private hostsim::OutputSink {
+class SessionRecorder final : public hostsim::HostTap, private hostscript::OutputSink {
  public:
   // The bound of one session's two files together.
   static constexpr std::size_t kDefaultLimit = std::size_t{64} << 20;
@@ -83,7 +83,7 @@ class SessionRecorder final : public hostsim::HostTap, private hostsim::OutputSi
   std::size_t written_ = 0;
   bool ended_ = false;
   PasswordMask mask_;
-  hostsim::LinePrinter printer_;
+  hostscript::LinePrinter printer_;
   // What a replay's host answers at this point of the script.
   hostsim::HostAnswers replayed_;
   // The step under way: the lines that set it up, its own line, and what

@@ -16,10 +16,10 @@
 
 #include "testing/test_process.h"
 #include "tools/common/compact_json.h"
-#include "tools/hostsim/line_printer.h"
-#include "tools/hostsim/output_sink.h"
+#include "tools/hostscript/line_printer.h"
+#include "tools/hostscript/output_sink.h"
+#include "tools/hostscript/script.h"
 #include "tools/hostsim/plugin_loader.h"
-#include "tools/hostsim/script.h"
 #include "tools/service/page_json.h"
 #include "tools/service/page_session.h"
 
@@ -48,13 +48,13 @@ const hostsim::LoadedPlugin& Plugin() {
 
 // What shimwell-host prints for `script`.
 std::string Replay(const fs::path& script) {
-  hostsim::LineListSink sink;
+  hostscript::LineListSink sink;
   {
-    hostsim::LinePrinter printer(&sink);
+    hostscript::LinePrinter printer(&sink);
     hostsim::Host host(Plugin().exports(), &printer);
     std::ifstream in(script, std::ios::binary);
     std::string error;
-    EXPECT_EQ(hostsim::RunScript(&host, in, &error), 0) << error;
+    EXPECT_EQ(hostscript::RunScript(&host, in, &error), 0) << error;
   }
   std::string output;
   for (const std::string& line : sink.lines) output += line + "\n";
@@ -237,8 +237,8 @@ TEST(SessionRecorderTest, NamesNeverReplaceEarlierFilesNorLeaveTheFolder) {
 TEST(SessionRecorderTest, ARecordingPastItsBoundIsCutAndTheHostGoesOn) {
   TemporaryDirectory dir;
   constexpr std::size_t kLimit = 4096;
-  hostsim::LineListSink sink;
-  hostsim::LinePrinter printer(&sink);
+  hostscript::LineListSink sink;
+  hostscript::LinePrinter printer(&sink);
   std::unique_ptr<SessionRecorder> recorder;
   {
     hostsim::Host host(Plugin().exports(), &printer);
@@ -301,8 +301,8 @@ TEST(SessionRecorderTest, RecordingsTogetherStayWithinTheServicesBudget) {
   constexpr std::size_t kCutLine = 256;
   SessionsShare share;
   share.budget = std::make_shared<device::WriteQuota>(kBytes, 5);
-  hostsim::LineListSink sink;
-  hostsim::LinePrinter printer(&sink);
+  hostscript::LineListSink sink;
+  hostscript::LinePrinter printer(&sink);
   for (int session = 1; session <= 3; ++session) {
     std::unique_ptr<SessionRecorder> recorder;  // outlives the host
     hostsim::Host host(Plugin().exports(), &printer);

@@ -15,11 +15,11 @@
 #include <unistd.h>
 #endif
 
+#include "tools/hostscript/line_printer.h"
+#include "tools/hostscript/output_sink.h"
+#include "tools/hostscript/script.h"
 #include "tools/hostsim/host.h"
-#include "tools/hostsim/line_printer.h"
-#include "tools/hostsim/output_sink.h"
 #include "tools/hostsim/plugin_loader.h"
-#include "tools/hostsim/script.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ std::string ProgramFolder(const char* argv0) {
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "shimwell-host: %s\n%s", problem, kUsage);
-  return hostsim::kExitUsage;
+  return hostscript::kExitUsage;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::printf("%s%s", kUsage, kHelp);
-      return hostsim::kExitScriptRan;
+      return hostscript::kExitScriptRan;
     }
     if (arg == "--plugin") {
       if (++i == argc) return Usage("--plugin needs a path");
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     file.open(script_path, std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "shimwell-host: cannot read %s\n", script_path.c_str());
-      return hostsim::kExitUsage;
+      return hostscript::kExitUsage;
     }
   }
   std::istream& script = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
@@ -161,15 +161,16 @@ int main(int argc, char** argv) {
   auto library = hostsim::LoadPlugin(plugin, &error);
   if (!library) {
     std::fprintf(stderr, "shimwell-host: %s\n", error.c_str());
-    return hostsim::kExitPluginNotLoaded;
+    return hostscript::kExitPluginNotLoaded;
   }
-  hostsim::StreamSink sink(stdout);
-  hostsim::LinePrinter printer(&sink);
+  hostscript::StreamSink sink(stdout);
+  hostscript::LinePrinter printer(&sink);
   int status;
   {
     hostsim::Host host(library->exports(), &printer);
-    status = hostsim::RunScript(&host, script, &error);
+    status = hostscript::RunScript(&host, script, &error);
   }
-  if (status != hostsim::kExitScriptRan) std::fprintf(stderr, "shimwell-host: %s\n", error.c_str());
+  if (status != hostscript::kExitScriptRan)
+    std::fprintf(stderr, "shimwell-host: %s\n", error.c_str());
   return status;
 }

@@ -7,14 +7,14 @@
 // the call by a jump instead.  So a call handed to these functions must hold
 // nothing that needs destroying between here and the plug-in: a jump runs no
 // destructors on the way.
-#ifndef SHIMWELL_TESTING_HOST_EXCEPTION_H_
-#define SHIMWELL_TESTING_HOST_EXCEPTION_H_
+#ifndef SHIMWELL_HOST_HOST_EXCEPTION_H_
+#define SHIMWELL_HOST_HOST_EXCEPTION_H_
 
 #include <optional>
 #include <string>
 #include <type_traits>
 
-namespace ShimwellTesting {
+namespace OrvikComponentInterface {
 
 // Runs call(context).  Nothing when it returned; else the text of what left
 // it ("unknown exception" when there is none).
@@ -26,6 +26,6 @@ std::optional<std::string> CatchHostException(F&& call) {
   return CallCatchingHostException([](void* f) { (*static_cast<Call*>(f))(); }, &call);
 }
 
-}  // namespace ShimwellTesting
+}  // namespace OrvikComponentInterface
 
-#endif  // SHIMWELL_TESTING_HOST_EXCEPTION_H_
+#endif  // SHIMWELL_HOST_HOST_EXCEPTION_H_

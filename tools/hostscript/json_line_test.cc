@@ -1,10 +1,10 @@
-#include "tools/hostsim/json_line.h"
+#include "tools/hostscript/json_line.h"
 
 #include <limits>
 
 #include <gtest/gtest.h>
 
-namespace hostsim {
+namespace hostscript {
 namespace {
 
 TEST(JsonLine, NestsWithFixedSeparators) {
@@ -63,4 +63,4 @@ TEST(JsonLine, KeepsJsonValuesTypes) {
 }
 
 }  // namespace
-}  // namespace hostsim
+}  // namespace hostscript

@@ -1,8 +1,8 @@
 // Reading the values of a script line.  A value of the wrong kind throws
 // LineRejected, whose reason names the value by `what`; the line then runs no
 // further.
-#ifndef SHIMWELL_TOOLS_HOSTSIM_SCRIPT_VALUES_H_
-#define SHIMWELL_TOOLS_HOSTSIM_SCRIPT_VALUES_H_
+#ifndef SHIMWELL_TOOLS_HOSTSCRIPT_SCRIPT_VALUES_H_
+#define SHIMWELL_TOOLS_HOSTSCRIPT_SCRIPT_VALUES_H_
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 
 #include "host/interface_sets.h"
 
-namespace hostsim {
+namespace hostscript {
 
 struct LineRejected {
   std::string reason;
@@ -28,6 +28,6 @@ std::vector<std::string> TextsOf(const Json::Value& value, const std::string& wh
 // [left, top, right, bottom], four numbers.
 wpRect RectOf(const Json::Value& value, const std::string& what);
 
-}  // namespace hostsim
+}  // namespace hostscript
 
-#endif  // SHIMWELL_TOOLS_HOSTSIM_SCRIPT_VALUES_H_
+#endif  // SHIMWELL_TOOLS_HOSTSCRIPT_SCRIPT_VALUES_H_

@@ -1,12 +1,14 @@
-#include "tools/hostsim/host_answers_json.h"
+#include "tools/hostscript/host_keys.h"
 
 #include <cstdlib>
 #include <limits>
 #include <string>
 
-#include "tools/hostsim/script_values.h"
+#include "tools/hostscript/script_values.h"
 
-namespace hostsim {
+namespace hostscript {
+
+using hostsim::HostAnswers;
 namespace {
 
 // A number for every view, or an object from view index (as text) to player.
@@ -147,4 +149,4 @@ Json::Value ChangedHostKeys(const HostAnswers& before, const HostAnswers& after)
   return keys;
 }
 
-}  // namespace hostsim
+}  // namespace hostscript

@@ -1,13 +1,13 @@
 // Where the printed lines of the host simulator go: standard output for the
 // tool, a list for tests.
-#ifndef SHIMWELL_TOOLS_HOSTSIM_OUTPUT_SINK_H_
-#define SHIMWELL_TOOLS_HOSTSIM_OUTPUT_SINK_H_
+#ifndef SHIMWELL_TOOLS_HOSTSCRIPT_OUTPUT_SINK_H_
+#define SHIMWELL_TOOLS_HOSTSCRIPT_OUTPUT_SINK_H_
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace hostsim {
+namespace hostscript {
 
 class OutputSink {
  public:
@@ -38,6 +38,6 @@ class LineListSink final : public OutputSink {
   std::vector<std::string> lines;
 };
 
-}  // namespace hostsim
+}  // namespace hostscript
 
-#endif  // SHIMWELL_TOOLS_HOSTSIM_OUTPUT_SINK_H_
+#endif  // SHIMWELL_TOOLS_HOSTSCRIPT_OUTPUT_SINK_H_

@@ -1,18 +1,18 @@
 // LinePrinter: the output lines of shimwell-host, one compact JSON object
 // per observation with the command key first, written to a sink.
-#ifndef SHIMWELL_TOOLS_HOSTSIM_LINE_PRINTER_H_
-#define SHIMWELL_TOOLS_HOSTSIM_LINE_PRINTER_H_
+#ifndef SHIMWELL_TOOLS_HOSTSCRIPT_LINE_PRINTER_H_
+#define SHIMWELL_TOOLS_HOSTSCRIPT_LINE_PRINTER_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/hostscript/output_sink.h"
 #include "tools/hostsim/host_observer.h"
-#include "tools/hostsim/output_sink.h"
 
-namespace hostsim {
+namespace hostscript {
 
-class LinePrinter final : public HostObserver {
+class LinePrinter final : public hostsim::HostObserver {
  public:
   explicit LinePrinter(OutputSink* sink) : sink_(sink) {}
 
@@ -21,8 +21,8 @@ class LinePrinter final : public HostObserver {
   void ObjectQueried(const char* type_name) override { Text("query", type_name); }
   void MethodRegistered(const char* name, const std::vector<std::string>* params) override;
   void RequestSent(const char* request) override { Text("request", request); }
-  void PageEvent(const char* name, const std::vector<EventArgument>& args) override;
-  void Operated(const HostOperation& operation) override;
+  void PageEvent(const char* name, const std::vector<hostsim::EventArgument>& args) override;
+  void Operated(const hostsim::HostOperation& operation) override;
   void InboundEntryInstalled() override { Flag("inboundEntry", true); }
   void Replied(const char* reply) override { Text("reply", reply); }
   void InvokeRefused() override { Flag("invoke", false); }
@@ -41,6 +41,6 @@ class LinePrinter final : public HostObserver {
   OutputSink* sink_;
 };
 
-}  // namespace hostsim
+}  // namespace hostscript
 
-#endif  // SHIMWELL_TOOLS_HOSTSIM_LINE_PRINTER_H_
+#endif  // SHIMWELL_TOOLS_HOSTSCRIPT_LINE_PRINTER_H_

@@ -5,8 +5,8 @@
 // key, ", " between members and elements, strings escaped as JSON (bytes of
 // 0x80 and above are copied as they are), reals in their shortest exact form
 // with ".0" when they hold a whole number.
-#ifndef SHIMWELL_TOOLS_HOSTSIM_JSON_LINE_H_
-#define SHIMWELL_TOOLS_HOSTSIM_JSON_LINE_H_
+#ifndef SHIMWELL_TOOLS_HOSTSCRIPT_JSON_LINE_H_
+#define SHIMWELL_TOOLS_HOSTSCRIPT_JSON_LINE_H_
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@
 
 #include <json/value.h>
 
-namespace hostsim {
+namespace hostscript {
 
 class JsonLine {
  public:
@@ -68,6 +68,6 @@ std::string WriteJsonLine(const Json::Value& value);
 // and NaN are returned as they are.
 double ShortestDecimal(float value);
 
-}  // namespace hostsim
+}  // namespace hostscript
 
-#endif  // SHIMWELL_TOOLS_HOSTSIM_JSON_LINE_H_
+#endif  // SHIMWELL_TOOLS_HOSTSCRIPT_JSON_LINE_H_

@@ -1,4 +1,4 @@
-#include "tools/hostsim/host_objects_sim.h"
+#include "tools/hostsim/host_objects.h"
 
 namespace hostsim {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/hostsim/json_line.h"
+#include "tools/hostscript/json_line.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace hostsim {
+namespace hostscript {
 namespace {
 
 // The shortest "%.*g" form of `value` that reads back as the same value of
@@ -162,4 +162,4 @@ double ShortestDecimal(float value) {
   return std::strtod(ShortestReal(value, 9).c_str(), nullptr);
 }
 
-}  // namespace hostsim
+}  // namespace hostscript

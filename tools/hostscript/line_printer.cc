@@ -1,11 +1,15 @@
-#include "tools/hostsim/line_printer.h"
+#include "tools/hostscript/line_printer.h"
 
 #include <tuple>
 #include <variant>
 
-#include "tools/hostsim/json_line.h"
+#include "tools/hostscript/json_line.h"
 
-namespace hostsim {
+namespace hostscript {
+
+using hostsim::EventArgument;
+using hostsim::HostOperation;
+using hostsim::OperationName;
 namespace {
 
 void PutArgument(JsonLine& line, const EventArgument& argument) {
@@ -89,4 +93,4 @@ void LinePrinter::Operated(const HostOperation& operation) {
   sink_->WriteLine(line.EndArray().EndObject().text());
 }
 
-}  // namespace hostsim
+}  // namespace hostscript

@@ -1,7 +1,7 @@
 // The script language of shimwell-host: one JSON object per line, each with
 // exactly one command key, run in order against a Host.
-#ifndef SHIMWELL_TOOLS_HOSTSIM_SCRIPT_H_
-#define SHIMWELL_TOOLS_HOSTSIM_SCRIPT_H_
+#ifndef SHIMWELL_TOOLS_HOSTSCRIPT_SCRIPT_H_
+#define SHIMWELL_TOOLS_HOSTSCRIPT_SCRIPT_H_
 
 #include <istream>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "tools/hostsim/host.h"
 
-namespace hostsim {
+namespace hostscript {
 
 // shimwell-host's exit statuses, which scripts and tests outside rely on.
 constexpr int kExitScriptRan = 0;
@@ -21,13 +21,13 @@ constexpr int kExitPluginNotLoaded = 3;  // cannot be loaded, or lacks an export
 // character is '#' do nothing.  Returns false, with the reason in `error`,
 // when the line is not valid (not JSON, not an object, unknown command or
 // bad argument); nothing of such a line has reached the plug-in.
-[[nodiscard]] bool RunScriptLine(Host* host, std::string_view line, std::string* error);
+[[nodiscard]] bool RunScriptLine(hostsim::Host* host, std::string_view line, std::string* error);
 
 // Runs the lines of `script` until its end (returns kExitScriptRan) or a
 // line that is not valid (returns kExitInvalidLine, with "line N: reason" in
 // `error`).
-int RunScript(Host* host, std::istream& script, std::string* error);
+int RunScript(hostsim::Host* host, std::istream& script, std::string* error);
 
-}  // namespace hostsim
+}  // namespace hostscript
 
-#endif  // SHIMWELL_TOOLS_HOSTSIM_SCRIPT_H_
+#endif  // SHIMWELL_TOOLS_HOSTSCRIPT_SCRIPT_H_

@@ -1,4 +1,4 @@
-#include "tools/hostsim/script.h"
+#include "tools/hostscript/script.h"
 
 #include <cctype>
 #include <memory>
@@ -8,11 +8,15 @@
 
 #include <json/reader.h>
 
-#include "tools/hostsim/host_answers_json.h"
-#include "tools/hostsim/json_line.h"
-#include "tools/hostsim/script_values.h"
+#include "tools/hostscript/host_keys.h"
+#include "tools/hostscript/json_line.h"
+#include "tools/hostscript/script_values.h"
 
-namespace hostsim {
+namespace hostscript {
+
+using hostsim::Export;
+using hostsim::Host;
+using hostsim::HostAnswers;
 namespace {
 
 // The most name slots paramNames may ask for.
@@ -315,4 +319,4 @@ int RunScript(Host* host, std::istream& script, std::string* error) {
   return kExitScriptRan;
 }
 
-}  // namespace hostsim
+}  // namespace hostscript

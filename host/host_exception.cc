@@ -1,4 +1,4 @@
-#include "testing/host_exception.h"
+#include "host/host_exception.h"
 
 #include <exception>
 
@@ -8,7 +8,7 @@
 #include "runtime/host_exception_record.h"
 #endif
 
-namespace ShimwellTesting {
+namespace OrvikComponentInterface {
 
 #ifdef _WIN32
 namespace {
@@ -82,4 +82,4 @@ std::optional<std::string> CallCatchingHostException(void (*call)(void*), void* 
   return std::nullopt;
 }
 
-}  // namespace ShimwellTesting
+}  // namespace OrvikComponentInterface

@@ -1,8 +1,8 @@
-#include "tools/hostsim/script_values.h"
+#include "tools/hostscript/script_values.h"
 
 #include <utility>
 
-namespace hostsim {
+namespace hostscript {
 
 void RejectLine(std::string reason) { throw LineRejected{std::move(reason)}; }
 
@@ -47,4 +47,4 @@ wpRect RectOf(const Json::Value& value, const std::string& what) {
   return wpRect{value[0].asFloat(), value[1].asFloat(), value[2].asFloat(), value[3].asFloat()};
 }
 
-}  // namespace hostsim
+}  // namespace hostscript

@@ -1,27 +1,30 @@
 // The script language: which lines are refused before anything runs, and
 // how accepted lines reach the host.
-#include "tools/hostsim/script.h"
+#include "tools/hostscript/script.h"
 
 #include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "tools/hostscript/host_keys.h"
+#include "tools/hostscript/json_line.h"
+#include "tools/hostscript/line_printer.h"
+#include "tools/hostscript/output_sink.h"
 #include "tools/hostsim/fake_plugin.h"
-#include "tools/hostsim/host_answers_json.h"
-#include "tools/hostsim/json_line.h"
-#include "tools/hostsim/line_printer.h"
-#include "tools/hostsim/output_sink.h"
 
-namespace hostsim {
+namespace hostscript {
+
+using hostsim::Host;
+using hostsim::HostAnswers;
 namespace {
 
 class ScriptTest : public ::testing::Test {
  protected:
-  ~ScriptTest() override { test::OnLoad(nullptr); }
+  ~ScriptTest() override { hostsim::test::OnLoad(nullptr); }
   LineListSink sink_;
   LinePrinter printer_{&sink_};
-  Host host_{test::Exports(), &printer_};
+  Host host_{hostsim::test::Exports(), &printer_};
 };
 
 TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
@@ -71,7 +74,7 @@ TEST_F(ScriptTest, RefusesInvalidLinesWithTheReason) {
 }
 
 TEST_F(ScriptTest, SkipsBlankAndCommentLinesAndStopsAtTheFirstBadOne) {
-  test::OnLoad([](test::FakeAdapter& a) { a.Fire("loaded", {}); });
+  hostsim::test::OnLoad([](hostsim::test::FakeAdapter& a) { a.Fire("loaded", {}); });
   std::istringstream script(
       "# a session\r\n"
       "\n"
@@ -156,7 +159,7 @@ TEST_F(ScriptTest, ChangedHostKeysBringAnotherHostToTheSameAnswers) {
 }
 
 TEST_F(ScriptTest, CallLinesBuildTheCallText) {
-  test::OnLoad([](test::FakeAdapter& a) {
+  hostsim::test::OnLoad([](hostsim::test::FakeAdapter& a) {
     a.Publish("Echo", {"a"}, [](int id, const char* text, const Foundation::ReplyDelegate& reply) {
       reply((std::to_string(id) + " " + text).c_str());
       return true;
@@ -183,7 +186,7 @@ TEST_F(ScriptTest, CallLinesBuildTheCallText) {
 // A quiet start leaves out what start-up prints, but not a failure; the
 // lines after it print as usual.
 TEST_F(ScriptTest, QuietStartShowsOnlyFailures) {
-  test::OnLoad([](test::FakeAdapter& a) {
+  hostsim::test::OnLoad([](hostsim::test::FakeAdapter& a) {
     a.Fire("loaded", {});
     a.Publish("Echo", {}, [](int id, const char*, const Foundation::ReplyDelegate& reply) {
       reply(std::to_string(id).c_str());
@@ -206,4 +209,4 @@ TEST_F(ScriptTest, QuietStartShowsOnlyFailures) {
 }
 
 }  // namespace
-}  // namespace hostsim
+}  // namespace hostscript

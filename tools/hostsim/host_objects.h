@@ -3,8 +3,8 @@
 // reported; a slot the contract leaves unnamed is reported as "Object.N", so
 // that a call through a wrong slot shows in the output.  The simulator owns
 // every object until it is destroyed; ReleaseShape only reports.
-#ifndef SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_SIM_H_
-#define SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_SIM_H_
+#ifndef SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_H_
+#define SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_H_
 
 #include <map>
 #include <memory>
@@ -117,4 +117,4 @@ class HostObjects {
 
 }  // namespace hostsim
 
-#endif  // SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_SIM_H_
+#endif  // SHIMWELL_TOOLS_HOSTSIM_HOST_OBJECTS_H_
