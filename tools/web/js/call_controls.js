@@ -18,9 +18,9 @@ import { el, labelled, show, statusLine } from './dom.js';
 import { runCall } from './call_runner.js';
 import { DATE_TIME_HINT } from './date_time.js';
 
-// Builds the form `spec` describes; Enter in any field sends it.
-export function methodForm(client, spec, context = {}) {
-  const { label, method, name, fields = [], fieldsInRow, check, prepare, params, describe, after } = spec;
+// Builds the form `description` describes; Enter in any field sends it.
+export function methodForm(client, description, context = {}) {
+  const { label, method, name, fields = [], fieldsInRow, check, prepare, params, describe, after } = description;
   const shown = statusLine(name || method);
   const inputs = {};
   const fieldNodes = fields.map((field) => {
