@@ -126,17 +126,41 @@ export const liveVideo = step('connect live video', async (t) => {
   );
 });
 
+// The views are one Tab stop with the arrow keys between them, and the
+// live panel names the current view and picks another: live video on view
+// 2 takes a few keys.
 export const splitAndPickByKeyboard = step(
-  'split into 4, pick view 2 with the keyboard and start live video there',
+  'split into 4; the views are one Tab stop with arrow keys, the live panel picks the view to play on',
   async (t) => {
     const { page } = t;
     await t.click('split-4');
     await t.expectStatus('SetVideoWndNum', /split into 4/);
     await page.locator('[data-action="split-4"][aria-pressed="true"]').waitFor();
-    await page.locator('[data-view="1"]').focus();
+    await page.locator('#view-panel').focus();
+    await page.keyboard.press('Tab');
+    await expectFocusOn(page, '.window.current[data-view="0"]', 'the current view, view 1');
+    await page.keyboard.press('ArrowDown');
+    await expectFocusOn(page, '.window[data-view="2"]', 'view 3, below view 1');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowRight');
+    await expectFocusOn(page, '.window[data-view="1"]', 'view 2, right of view 1');
     await page.keyboard.press('Enter');
     await t.expectShown('.window.current[data-view="1"]', 'Enter on view 2 did not make it current');
-    await page.locator('[data-action="connect-video"]').press('Enter');
+    await expectFocusOn(page, '.window[data-view="1"]', 'view 2, made current');
+    await page.keyboard.press('Tab');
+    const next = await page.evaluate(() => document.activeElement.dataset.view);
+    if (next !== undefined) throw new Error(`Tab went from view 2 to view ${Number(next) + 1}, not past the views`);
+
+    const picker = page.locator('[data-view-picker]');
+    const named = await picker.evaluate((node) => node.selectedOptions[0].textContent);
+    if (named !== '2') throw new Error(`the live panel names the current view "${named}"`);
+    await picker.focus();
+    await page.keyboard.press('ArrowUp');
+    await t.expectShown('.window.current[data-view="0"]', 'picking View 1 in the live panel did not make it current');
+    await page.keyboard.press('ArrowDown');
+    await t.expectShown('.window.current[data-view="1"]', 'picking View 2 in the live panel did not make it current');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
     await t.expectStatus('connect-video', /playing on view 2/);
     await expectFocusOn(page, '[data-action="connect-video"]', 'Connect live video');
     await t.expectShown('.window.playing[data-view="1"]', 'view 2 shows no video after live video was connected');
@@ -277,6 +301,78 @@ export const clipRegion = step('drag a clip region and clear it', async (t) => {
   await t.expectStatus('RegionClip', /cleared/);
   await t.expectPage(() => !document.querySelector('[data-clip]'), 'the clip region is still drawn');
 });
+
+// Keys pressed on the focused current view; "Shift+ArrowLeft" and the like.
+async function pressAll(page, keys) {
+  for (const key of keys) await page.keyboard.press(key);
+}
+
+const BIG = (arrow, times = 1) => Array(times).fill(`Shift+Arrow${arrow}`);
+
+// What the keyboard draws, each checked by the figure it leaves on the
+// current view (in frame pixels: a big step is 64).
+const KEYBOARD_FIGURES = [
+  {
+    tool: 'rect',
+    keys: [...BIG('Left'), ...BIG('Up'), 'Enter', ...BIG('Right', 2), ...BIG('Down'), 'Enter'],
+    status: ['CreateMainVideoAnalyseShape', /shape #\d+ created/],
+    figure: '[data-shape-type="Rect"] rect[width="128"][height="64"]',
+    said: /rectangle drawn/,
+  },
+  {
+    tool: 'polygon',
+    keys: ['Enter', ...BIG('Right'), 'Enter', ...BIG('Down'), 'Enter', 'Enter'],
+    status: ['CreateMainVideoAnalyseShape', /shape #\d+ created/],
+    figure: '[data-shape-type="Polygon"] polygon',
+    said: /polygon of 3 points drawn/,
+  },
+  {
+    tool: 'clip',
+    keys: ['Enter', ...BIG('Left', 2), ...BIG('Up'), 'Enter'],
+    status: ['RegionClip', /clip region set/],
+    figure: '[data-clip][width="128"][height="64"]',
+    said: /clip region drawn/,
+  },
+];
+
+export const drawByKeyboard = step(
+  'a rectangle, a polygon and a clip region drawn with the cross-hair and Enter; Esc cancels',
+  async (t) => {
+    const { page } = t;
+    const position = page.locator('[data-cursor-position]');
+    for (const { tool, keys, status, figure, said } of KEYBOARD_FIGURES) {
+      const before = await page.locator(`.window.current ${figure}`).count();
+      await page.locator(`[data-tool="${tool}"]`).press('Enter');
+      await page.locator(`[data-tool="${tool}"][aria-pressed="true"]`).waitFor();
+      await t.currentWindow().focus();
+      await t.expectShown('.window.current [data-cursor]', `no cross-hair on the focused view with the ${tool} tool`);
+      await page.keyboard.press('ArrowRight');
+      if (!/cross-hair at x \d+, y \d+ of 704 by 576/.test(await position.textContent()))
+        throw new Error(`after an arrow key the position line reads "${await position.textContent()}"`);
+      await pressAll(page, keys);
+      await t.expectStatus(...status);
+      await t.expectPage(
+        ([selector, count]) => document.querySelectorAll(`.window.current ${selector}`).length > count,
+        `the ${tool} drawn by keyboard is not on the current view as ${figure}`,
+        [figure, before],
+      );
+      if (!said.test(await position.textContent()))
+        throw new Error(`once drawn the position line reads "${await position.textContent()}"`);
+    }
+    // A line begun and cancelled makes no call.
+    await page.locator('[data-tool="line"]').press('Enter');
+    await t.currentWindow().focus();
+    await pressAll(page, ['Enter', ...BIG('Right'), 'Escape']);
+    await t.expectPage(
+      () => /line cancelled/.test(document.querySelector('[data-cursor-position]').textContent),
+      'Esc did not cancel the line',
+    );
+    if (await page.locator('.window.current .draft').count()) throw new Error('the cancelled line is still drawn');
+    await page.locator('[data-tool="none"]').click();
+    await t.click('clear-clip');
+    await t.expectStatus('RegionClip', /cleared/);
+  },
+);
 
 // Every capability's own control, by its data-action.
 const CAPABILITY_FORMS = [

@@ -91,6 +91,7 @@ async function main() {
       axe.shapesDrawn,
       steps.selectShapeByClick,
       steps.clipRegion,
+      steps.drawByKeyboard,
       steps.everyCapability,
       steps.everyControlNamed,
       steps.fullScreenAndEsc,

@@ -119,44 +119,73 @@ const MODE_ROWS = [
   },
 ];
 
-// Live video, split and full screen.
+// The current view, named, and a list to pick another beside the live
+// video button, which plays on the view it shows; the outcome goes to
+// `status`.
+function viewPicker(live, status) {
+  const picker = el('select', {
+    name: 'currentView',
+    'data-view-picker': '',
+    // A refusal puts the list back to the view in force.
+    onchange: async () => {
+      await live.selectView(Number(picker.value), status);
+      picker.show(live.state());
+    },
+  });
+  picker.show = ({ split, currentView, players = {} }) => {
+    picker.replaceChildren(
+      ...Array.from({ length: split }, (_, view) =>
+        el('option', { value: String(view) }, `${view + 1}${players[String(view)] ? ', playing' : ''}`),
+      ),
+    );
+    picker.value = String(currentView);
+  };
+  picker.show(live.state());
+  return { field: labelled('View', picker), picker };
+}
+
+// Live video on the view picked, split and full screen.
 function videoRows(client, live) {
-  return [
-    methodForm(client, {
-      label: 'Connect live video',
-      method: 'ConnectRealVideo',
-      name: 'connect-video',
-      fieldsInRow: true,
-      fields: [
-        { key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 },
-        {
-          key: 'stream',
-          label: 'Stream',
-          kind: 'select',
-          value: 0,
-          options: [
-            [0, 'main'],
-            [1, 'sub'],
-          ],
-        },
-      ],
-      check: ({ channel }) =>
-        !Number.isInteger(channel) || channel < 0
-          ? 'the channel is a whole number, 0 or more'
-          : !live.state().loggedIn
-            ? 'log in first'
-            : null,
-      describe: (r) =>
-        r
-          ? [true, `live video playing on view ${live.state().currentView + 1}`]
-          : [false, 'the device has no video for that channel'],
-      after: (r, { channel, stream }) => {
-        if (!r) return;
-        const view = live.state().currentView;
-        const { channels, streams } = live.store.display;
-        live.changeDisplay({ channels: { ...channels, [view]: channel }, streams: { ...streams, [view]: stream } });
+  const connect = methodForm(client, {
+    label: 'Connect live video',
+    method: 'ConnectRealVideo',
+    name: 'connect-video',
+    fieldsInRow: true,
+    fields: [
+      { key: 'channel', label: 'Channel', kind: 'number', value: 1, min: 0 },
+      {
+        key: 'stream',
+        label: 'Stream',
+        kind: 'select',
+        value: 0,
+        options: [
+          [0, 'main'],
+          [1, 'sub'],
+        ],
       },
-    }),
+    ],
+    check: ({ channel }) =>
+      !Number.isInteger(channel) || channel < 0
+        ? 'the channel is a whole number, 0 or more'
+        : !live.state().loggedIn
+          ? 'log in first'
+          : null,
+    describe: (r) =>
+      r
+        ? [true, `live video playing on view ${live.state().currentView + 1}`]
+        : [false, 'the device has no video for that channel'],
+    after: (r, { channel, stream }) => {
+      if (!r) return;
+      const view = live.state().currentView;
+      const { channels, streams } = live.store.display;
+      live.changeDisplay({ channels: { ...channels, [view]: channel }, streams: { ...streams, [view]: stream } });
+    },
+  });
+  const buttonRow = connect.lastElementChild;
+  live.viewPicker = viewPicker(live, buttonRow.querySelector('[data-status]'));
+  buttonRow.firstElementChild.after(live.viewPicker.field);
+  return [
+    connect,
     live.split,
     actionRow(client, {
       label: 'Full screen',
@@ -296,9 +325,10 @@ function displayRows(client, live) {
 
 export class LivePanel {
   // `store` is the page's store (page_store.js); `changeDisplay(patch)`
-  // changes its display settings and redraws what shows them.
-  constructor(client, { store, changeDisplay }) {
-    Object.assign(this, { store, changeDisplay });
+  // changes its display settings and redraws what shows them;
+  // `selectView(view, status)` makes a view current.
+  constructor(client, { store, changeDisplay, selectView }) {
+    Object.assign(this, { store, changeDisplay, selectView });
     this.thumbnails = el('div', {
       class: 'thumbnails',
       'data-thumbnails': '',
@@ -344,6 +374,7 @@ export class LivePanel {
 
   update(state) {
     this.split.show(state.split);
+    this.viewPicker.picker.show(state);
     // Players that went away stop their recording indicator.
     const { recordingView } = this.store.display;
     if (recordingView !== null && !(state.players || {})[String(recordingView)])

@@ -30,8 +30,8 @@ const playback = new PlaybackPanel(client, { store });
 // The calls the views make, with their outcome under the views.
 const viewStatus = statusLine('host.selectView');
 const leaveStatus = statusLine('SetFullScreenMode');
-const selectView = (index) =>
-  runCall(client, viewStatus, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]);
+const selectView = (index, status = viewStatus) =>
+  runCall(client, status, 'host.selectView', { view: index }, () => [true, `view ${index + 1} is current`]);
 const leaveFullscreen = () => runCall(client, leaveStatus, 'SetFullScreenMode', { fullscreen: 0 });
 
 // The analysis panel picks the tool the view draws with, and gets what is
@@ -56,7 +56,7 @@ const changeDisplay = (patch) => {
   showSettings();
   view.render();
 };
-const live = new LivePanel(client, { store, changeDisplay });
+const live = new LivePanel(client, { store, changeDisplay, selectView });
 
 // What the page shows of the device, while the service is away and after.
 // The view state goes first: the parts after it draw from the emptied store.

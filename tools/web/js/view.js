@@ -1,14 +1,29 @@
 // The view area, drawn from the view state in the page's store: the
 // windows of the split, the current view, each window's player, full
 // screen, the analysis shapes, the clip region and the image overlay, each
-// playing view's test picture with the display settings applied.  Mouse
-// drawing on the current view is the ShapeDrawing's (the analysis panel
-// picks its tool); this gives it the current view's window.
+// playing view's test picture with the display settings applied.  Drawing
+// on the current view, by mouse or keyboard, is the ShapeDrawing's (the
+// analysis panel picks its tool); this gives it the current view's window.
+//
+// The windows are one Tab stop: the arrow keys move between them as the
+// grid lays them out (Home and End to the first and last), Enter or Space
+// makes the focused one current.
 import { el, pageButton } from './dom.js';
 import { FRAME } from './modes.js';
 import { clipRectangle, figuresOf, rgb, shapeName } from './geometry.js';
 import { clockText, drawTestPicture } from './test_picture.js';
 import { figureNode, svg } from './svg_nodes.js';
+
+const hiddenText = (text) => el('span', { class: 'visually-hidden' }, text);
+
+// A mark on a window's label, read as `said`.
+const indicator = (kind, said, shown) =>
+  el(
+    'span',
+    { class: `indicator ${kind}`, 'data-indicator': kind === 'rec' ? 'recording' : 'talk' },
+    hiddenText(`, ${said}`),
+    el('span', { 'aria-hidden': 'true' }, shown),
+  );
 
 export class ViewRenderer {
   // `store` is the page's store (page_store.js); `drawing` the ShapeDrawing
@@ -20,14 +35,15 @@ export class ViewRenderer {
     this.away = false;
     // The control that had the focus before full screen, given it back after.
     this.opener = null;
-    this.grid = el('div', { class: 'grid', 'data-view-grid': '' });
+    this.grid = el('div', { class: 'grid', 'data-view-grid': '', role: 'group', 'aria-label': 'Views' });
+    this.columns = 1;
     this.banner = el(
       'div',
       { class: 'fullscreen-banner' },
       'Full screen',
       pageButton('leave-fullscreen', 'Leave full screen', () => this.onLeaveFullscreen()),
     );
-    root.append(this.banner, this.grid, drawing.hint);
+    root.append(this.banner, this.grid, drawing.hint, drawing.position);
     document.addEventListener('keydown', (event) => {
       if (event.key !== 'Escape') return;
       if (this.drawing.cancel()) return;
@@ -70,13 +86,36 @@ export class ViewRenderer {
       if (leaving) this.isolate(false);
       return;
     }
-    const columns = Math.max(1, Math.round(Math.sqrt(state.split)));
-    this.grid.style.gridTemplateColumns = `repeat(${columns}, 1fr)`;
+    this.columns = Math.max(1, Math.round(Math.sqrt(state.split)));
+    this.grid.style.gridTemplateColumns = `repeat(${this.columns}, 1fr)`;
     for (let view = 0; view < state.split; ++view) this.grid.append(this.windowNode(view));
-    if (focused !== undefined)
-      (this.grid.querySelector(`[data-view="${focused}"]`) || this.grid.firstElementChild).focus();
+    // The Tab stop is the focused view while the focus is in the grid, else
+    // the current one.
+    const stop = focused !== undefined && Number(focused) < state.split ? Number(focused) : state.currentView;
+    this.moveTabStop(stop, focused !== undefined);
     if (entering || leaving) this.isolate(entering);
     this.drawPictures();
+  }
+
+  // Makes `view` the grid's one Tab stop, and focuses it when `focus`.
+  moveTabStop(view, focus) {
+    const windows = [...this.grid.querySelectorAll('[data-view]')];
+    const target = windows[view] || windows[0];
+    if (!target) return;
+    for (const node of windows) node.tabIndex = node === target ? 0 : -1;
+    if (focus) target.focus();
+  }
+
+  // The view an arrow key, Home or End leads to from `view`, or null for
+  // any other key.
+  neighbour(view, key) {
+    const count = this.store.viewState.split;
+    const step = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -this.columns, ArrowDown: this.columns }[key];
+    if (key === 'Home') return 0;
+    if (key === 'End') return count - 1;
+    if (step === undefined) return null;
+    const next = view + step;
+    return next >= 0 && next < count ? next : view;
   }
 
   // In full screen the rest of the page, hidden under it, takes no focus:
@@ -117,7 +156,12 @@ export class ViewRenderer {
     // While the service is away, what plays on a view is not known.
     const player = state.players && !this.away ? state.players[String(view)] : undefined;
     const current = view === state.currentView;
-    const label = this.away ? 'state unknown' : player ? `▶ playing · player ${player}` : 'no video';
+    const channel = display.channels[view];
+    const label = this.away
+      ? 'state unknown'
+      : player
+        ? `playing${channel === undefined ? '' : ` channel ${channel}`}`
+        : 'no video';
     const recording = display.recordingView === view && player;
     const talking = display.talk && current;
     const node = el(
@@ -126,25 +170,34 @@ export class ViewRenderer {
         class: `window${current ? ' current' : ''}${player ? ' playing' : ''}`,
         'data-view': String(view),
         'data-player': player ? String(player) : '',
-        tabindex: '0',
+        tabindex: '-1',
         role: 'button',
         'aria-pressed': String(current),
+        'aria-describedby': this.drawing.hint.id,
+        onfocus: () => this.moveTabStop(view, false),
         onkeydown: (event) => {
-          if (event.key !== 'Enter' && event.key !== ' ') return;
+          if (current && this.drawing.handleKey(event)) return;
+          if (event.key === 'Enter' || event.key === ' ') {
+            event.preventDefault();
+            this.onSelect(view);
+            return;
+          }
+          const next = this.neighbour(view, event.key);
+          if (next === null) return;
           event.preventDefault();
-          this.onSelect(view);
+          this.moveTabStop(next, true);
         },
       },
+      // Named by its label: "View 2, playing channel 1, recording".
       el(
         'div',
         { class: 'window-label' },
         el('b', {}, `View ${view + 1}`),
+        hiddenText(', '),
         ' ',
         el('span', { class: 'player-state' }, label),
-        // Named by its label, as seen; the channel only for screen readers.
-        player ? el('span', { class: 'visually-hidden' }, `, channel ${display.channels[view] ?? '?'}`) : null,
-        recording ? el('span', { class: 'indicator rec', 'data-indicator': 'recording' }, 'REC') : null,
-        talking ? el('span', { class: 'indicator talk', 'data-indicator': 'talk' }, 'TALK') : null,
+        recording ? indicator('rec', 'recording', 'REC') : null,
+        talking ? indicator('talk', 'talk', 'TALK') : null,
       ),
     );
     if (player) node.append(el('canvas', { class: 'picture', 'data-picture': String(view), 'aria-hidden': 'true' }));
