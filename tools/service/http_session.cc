@@ -8,6 +8,7 @@
 
 #include "tools/common/compact_json.h"
 #include "tools/service/connection_limits.h"
+#include "tools/service/request_origin.h"
 #include "tools/service/shared_state.h"
 #include "tools/service/static_files.h"
 
@@ -144,21 +145,17 @@ void HttpSession::Handle() {
   const std::string target(request.target());
   const std::string path = target.substr(0, target.find('?'));
   const bool upgrade = websocket::is_upgrade(request);
-  if (kept_slot_ &&
-      !(upgrade && OriginAllowed(config, std::string(request[http::field::origin])))) {
-    return Respond(http::status::service_unavailable, "too many connections\n");
-  }
+  const OriginRights rights = Rights();
+  // The kept slot is there for a page's WebSocket only.
+  if (kept_slot_ && !(upgrade && rights.page_socket)) return RefuseNoRoom();
   if (upgrade) {
     std::optional<Endpoint> endpoint;
     if (path == kSocketPath) endpoint = Endpoint::kPage;
     if (config.bench_echo && path == kEchoPath) endpoint = Endpoint::kEcho;
     if (config.bench_echo && path == kMainEchoPath) endpoint = Endpoint::kMainEcho;
     if (!endpoint) return Respond(http::status::not_found, "no such endpoint\n");
-    if (!OriginAllowed(config, std::string(request[http::field::origin]))) {
-      return Respond(http::status::forbidden, "origin not allowed\n");
-    }
-    if (!state_->HasRoom())
-      return Respond(http::status::service_unavailable, "too many connections\n");
+    if (!rights.page_socket) return Respond(http::status::forbidden, "origin not allowed\n");
+    if (!state_->HasRoom()) return RefuseNoRoom();
     return state_->Upgrade(std::move(stream_), parser_->release(), *endpoint);
   }
   if (path == kSocketPath) return Respond(http::status::upgrade_required, "WebSocket only\n");
@@ -166,37 +163,34 @@ void HttpSession::Handle() {
     return Respond(http::status::method_not_allowed, "GET only\n");
   }
   if (path == kStatusPath || path.rfind(kDataPrefix, 0) == 0) {
-    if (!FromOwnPage()) return Respond(http::status::forbidden, "origin not allowed\n");
-    if (path == kStatusPath) return ServeStatus();
+    if (!rights.page_reads) return Respond(http::status::forbidden, "origin not allowed\n");
+    if (path == kStatusPath) return ServeStatus(rights);
     return ServeDataFile(path.substr(sizeof kDataPrefix - 1));
   }
   ServePageFile(ReadStaticFile(config.web_dir, path));
 }
 
-bool HttpSession::FromOwnPage() const {
-  const auto& request = parser_->get();
-  const auto origin = request.find(http::field::origin);
-  if (origin != request.end() && !OriginAllowed(state_->config(), std::string(origin->value())))
-    return false;
-  const auto site = request.find("Sec-Fetch-Site");
-  return site == request.end() || site->value() == "same-origin" || site->value() == "none";
+void HttpSession::RefuseNoRoom() {
+  Respond(http::status::service_unavailable, "too many connections\n");
 }
 
-bool HttpSession::NamesAllowedPage() const {
+OriginRights HttpSession::Rights() const {
   const auto& request = parser_->get();
-  const auto origin = request.find(http::field::origin);
-  if (origin != request.end()) return OriginAllowed(state_->config(), std::string(origin->value()));
-  const auto site = request.find("Sec-Fetch-Site");
-  return site != request.end() && site->value() == "same-origin";
+  auto header = [&request](auto name) -> std::optional<std::string_view> {
+    const auto found = request.find(name);
+    if (found == request.end()) return std::nullopt;
+    return std::string_view(found->value().data(), found->value().size());
+  };
+  return RightsOf(state_->config(), header(http::field::origin), header("Sec-Fetch-Site"));
 }
 
-void HttpSession::ServeStatus() {
+void HttpSession::ServeStatus(const OriginRights& rights) {
   const ServiceConfig& config = state_->config();
   Json::Value status(Json::objectValue);
   status["pages"] = static_cast<Json::UInt64>(state_->connection_count());
   status["maxPages"] = static_cast<Json::UInt64>(config.max_connections);
   // Which pages are let in is for those pages only.
-  if (NamesAllowedPage()) {
+  if (rights.origin_list) {
     status["origins"] = Json::Value(Json::arrayValue);
     for (const std::string& origin : AllowedOrigins(config)) status["origins"].append(origin);
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/service/beast.h"
+#include "tools/service/request_origin.h"
 #include "tools/service/static_files.h"
 
 namespace ferrowyn {
@@ -54,13 +55,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // After the last answer: reads what the client still sends, for a while,
   // so that closing does not reset the connection before the answer is read.
   void Linger();
-  // Whether a request for page-only data comes from the service's own
-  // pages: no other origin, and no other site by the browser's word.
-  [[nodiscard]] bool FromOwnPage() const;
-  // Whether the request says it comes from an allowed page: an allowed
-  // Origin, or the browser's word that it is the page's own.
-  [[nodiscard]] bool NamesAllowedPage() const;
-  void ServeStatus();
+  // The answer when the connections are at their limit.
+  void RefuseNoRoom();
+  // What the request may have by its Origin and Sec-Fetch-Site headers.
+  [[nodiscard]] OriginRights Rights() const;
+  void ServeStatus(const OriginRights& rights);
   void ServePageFile(std::optional<StaticFile> file);
   // A file of the data folder: opened and read on the reader thread, and
   // sent a piece at a time as the client takes it, so that a connection
