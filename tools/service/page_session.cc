@@ -98,7 +98,7 @@ PageSession::~PageSession() {
 
 void PageSession::RunDeviceWork(const std::function<void()>& work) {
   work();
-  PassOnDeviceChanges();
+  DeliverNoticesAndViewState();
 }
 
 void PageSession::SyncAnswers() {
@@ -143,18 +143,11 @@ void PageSession::Exception(const std::string& what) {
 }
 
 void PageSession::Answer(const Json::Value& id, const Json::Value& result) {
-  Json::Value answer(Json::objectValue);
-  answer["id"] = id;
-  answer["result"] = result;
-  send_(tools::CompactJson(answer));
+  send_(ResultAnswer(id, result));
 }
 
-void PageSession::Fail(const Json::Value& id, int code, const std::string& message) {
-  Json::Value answer(Json::objectValue);
-  answer["id"] = id;
-  answer["error"]["code"] = code;
-  answer["error"]["message"] = message;
-  send_(tools::CompactJson(answer));
+void PageSession::Fail(const Json::Value& id, ErrorCode code, const std::string& message) {
+  send_(ErrorAnswer(id, code, message));
 }
 
 void PageSession::Handle(const PageMessage& received) {
@@ -186,7 +179,7 @@ void PageSession::Handle(const PageMessage& received) {
     const std::string call_text = CallText(text, *message);
     CallPlugin(id, name, recorder_ ? recorder_->MaskPasswords(call_text) : call_text);
   }
-  PassOnDeviceChanges();
+  DeliverNoticesAndViewState();
 }
 
 const PageSession::SessionMethod* PageSession::FindSessionMethod(const std::string& name) {
@@ -291,7 +284,7 @@ void PageSession::CallPlugin(const Json::Value& id, const std::string& method,
   send_(outcome.replies.front());
 }
 
-void PageSession::PassOnDeviceChanges() {
+void PageSession::DeliverNoticesAndViewState() {
   // A person's action at the host (a view picked, a logout) changes the
   // device without a request; what the host reports must follow it before
   // the plug-in hears of the change or makes its next call.
@@ -318,50 +311,7 @@ void PageSession::PassOnDeviceChanges() {
     }
   }
   if (!opened_) return;
-  CompareViewState();
-  if (!whole_sent_) {
-    whole_sent_ = true;
-    Json::Value skeleton(Json::objectValue);
-    skeleton["shapes"] = Json::Value(Json::objectValue);
-    skeleton["analysis"]["shapes"] = Json::Value(Json::objectValue);
-    send_(view_state_.TakeWhole(std::move(skeleton)));
-  } else if (!view_state_.empty()) {
-    send_(view_state_.TakeChange());
-  }
-}
-
-void PageSession::CompareViewState() {
-  const device::ViewState& view = device_.view();
-  if (!whole_sent_ || view != seen_view_ || device_.logged_in() != seen_logged_in_) {
-    seen_view_ = view;
-    seen_logged_in_ = device_.logged_in();
-    view_state_.Compare({"split"}, view.split);
-    view_state_.Compare({"currentView"}, view.current_view);
-    view_state_.Compare({"fullscreen"}, view.fullscreen);
-    view_state_.Compare({"loggedIn"}, seen_logged_in_);
-    Json::Value players(Json::objectValue);
-    for (const auto& [index, player] : view.players) players[std::to_string(index)] = player;
-    view_state_.Compare({"players"}, players);
-  }
-  if (drawn_.TakeDrawn() || !whole_sent_) {
-    view_state_.Compare({"overlay"}, drawn_.overlay());
-    view_state_.CompareMembers({"shapes"}, drawn_.shapes());
-    view_state_.Compare({"clipRegion"}, drawn_.shapes().get("clipShape", Json::Value()));
-    view_state_.Compare({"clipView"}, drawn_.clip_view());
-  }
-  const device::Device::AnalysisChanges moved = device_.TakeAnalysisChanges();
-  if (!whole_sent_ || moved.enabled)
-    view_state_.Compare({"analysis", "enabled"}, device_.AnalysisEnabled());
-  if (!whole_sent_) {
-    const Json::Value shapes = device_.AnalysisDisplay()["shapes"];
-    for (auto shape = shapes.begin(); shape != shapes.end(); ++shape)
-      view_state_.Moved({"analysis", "shapes", shape.name()}, *shape);
-    return;
-  }
-  for (const int number : moved.shapes) {
-    view_state_.Moved({"analysis", "shapes", std::to_string(number)},
-                      device_.AnalysisShapeDisplay(number));
-  }
+  if (std::optional<std::string> state = view_state_.Next(device_, drawn_)) send_(*state);
 }
 
 }  // namespace ferrowyn

@@ -16,25 +16,15 @@
 #include "tools/device/device.h"
 #include "tools/hostsim/host.h"
 #include "tools/hostsim/host_observer.h"
+#include "tools/service/call_answer.h"
 #include "tools/service/drawn_view.h"
 #include "tools/service/page_json.h"
 #include "tools/service/service_config.h"
 #include "tools/service/session_recorder.h"
 #include "tools/service/sessions_share.h"
-#include "tools/service/view_state_change.h"
+#include "tools/service/view_state_publisher.h"
 
 namespace ferrowyn {
-
-// Error codes of the answers, JSON-RPC's where they fit.
-enum ErrorCode {
-  kParseError = -32700,
-  kInvalidRequest = -32600,
-  kMethodNotFound = -32601,
-  kInvalidParams = -32602,
-  kInternalError = -32603,
-  kPluginException = -32000,
-  kSessionState = -32001,
-};
 
 class PageSession final : public hostsim::HostObserver {
  public:
@@ -69,7 +59,7 @@ class PageSession final : public hostsim::HostObserver {
 
  private:
   void Answer(const Json::Value& id, const Json::Value& result);
-  void Fail(const Json::Value& id, int code, const std::string& message);
+  void Fail(const Json::Value& id, ErrorCode code, const std::string& message);
   // The session's own methods, answered here rather than by the plug-in.
   using SessionHandler = void (PageSession::*)(const Json::Value& id, const Json::Value& params);
   struct SessionMethod {
@@ -85,12 +75,10 @@ class PageSession final : public hostsim::HostObserver {
   void ChangeMode(const Json::Value& id, const Json::Value& params);
   void Logout(const Json::Value& id, const Json::Value& params);
   void CallPlugin(const Json::Value& id, const std::string& method, const std::string& call_text);
-  // Delivers what the device did on its own, then pushes the view state
-  // when it changed.
-  void PassOnDeviceChanges();
+  // Delivers what the device did on its own to the plug-in, then sends the
+  // page what moved of the view state.
+  void DeliverNoticesAndViewState();
   void SyncAnswers();
-  // Puts what moved of the view state since the last look into `view_state_`.
-  void CompareViewState();
   Json::Value Methods() const;
 
   Send send_;
@@ -108,16 +96,7 @@ class PageSession final : public hostsim::HostObserver {
   } call_;
   std::vector<std::pair<std::string, std::vector<std::string>>> registered_;  // name, param names
   DrawnView drawn_;
-  // The view state the page was sent.  The whole goes out once, after the
-  // session opens (a page that reconnects opens a new session); then only
-  // what moved.  The device tells which analysis shapes moved, so that a
-  // message costs what it changed, however many shapes the device keeps.
-  ViewStateChange view_state_;
-  bool whole_sent_ = false;
-  // The device's view as last compared, so that a message that moved
-  // nothing compares nothing.
-  device::ViewState seen_view_;
-  bool seen_logged_in_ = false;
+  ViewStatePublisher view_state_;
 };
 
 }  // namespace ferrowyn

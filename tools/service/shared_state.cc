@@ -6,7 +6,7 @@
 
 #include <json/value.h>
 
-#include "tools/common/compact_json.h"
+#include "tools/service/call_answer.h"
 #include "tools/service/page_json.h"
 
 namespace ferrowyn {
@@ -17,11 +17,7 @@ namespace {
 std::optional<std::string> StoppingAnswer(const std::string& text) {
   const std::optional<Json::Value> message = ParseMessage(text);
   if (!message || !message->isObject() || !(*message)["id"].isInt()) return std::nullopt;
-  Json::Value answer(Json::objectValue);
-  answer["id"] = (*message)["id"];
-  answer["error"]["code"] = kSessionState;
-  answer["error"]["message"] = "the service is stopping";
-  return tools::CompactJson(answer);
+  return ErrorAnswer((*message)["id"], kSessionState, "the service is stopping");
 }
 
 }  // namespace

@@ -16,16 +16,19 @@ void WebSocketSession::Accept(http::request<http::string_body> request) {
   ws_.text(true);
   ws_.async_accept(request, [self = shared_from_this()](error_code ec) {
     if (ec) return self->state_->Closed(self->id_);
-    self->accepted_ = true;
     // A stop that came while the answer was written closes now.
-    if (self->closing_) return self->WriteNext();
+    if (self->phase_ == Phase::kCloseAfterHandshake) {
+      self->phase_ = Phase::kClosing;
+      return self->WriteNext();
+    }
+    self->phase_ = Phase::kOpen;
     if (self->endpoint_ != Endpoint::kPage) return self->ReadNext();
     self->state_->Opened(self->id_);
   });
 }
 
 void WebSocketSession::ReadNext() {
-  if (closing_) return;
+  if (phase_ != Phase::kOpen) return;
   if (outbox_bytes_ > kMaxOutbox) {
     read_waiting_ = true;
     return;
@@ -38,7 +41,7 @@ void WebSocketSession::OnRead(error_code error) {
   if (error) {
     // Beast has answered a message over the limit with close code 1009 and
     // an idle page with a closed socket; either way the session ends.
-    closing_ = true;
+    if (phase_ == Phase::kOpen) phase_ = Phase::kClosing;
     state_->Closed(id_);
     return;
   }
@@ -52,7 +55,7 @@ void WebSocketSession::OnRead(error_code error) {
   buffer_.consume(buffer_.size());
   // A message that came after the close frame went out is not taken: the
   // page knows from the close that it was not run, and no answer may follow.
-  if (close_sent_) return;
+  if (phase_ == Phase::kClosed) return;
   switch (endpoint_) {
     case Endpoint::kPage:
       return state_->Received(id_, std::move(text));
@@ -65,7 +68,7 @@ void WebSocketSession::OnRead(error_code error) {
 }
 
 void WebSocketSession::Queue(std::string message) {
-  if (close_sent_) return;
+  if (phase_ == Phase::kClosed) return;
   outbox_bytes_ += message.size();
   outbox_.push_back(std::move(message));
   if (!writing_) WriteNext();
@@ -74,11 +77,11 @@ void WebSocketSession::Queue(std::string message) {
 void WebSocketSession::WriteNext() {
   // The handshake's answer is still being written; Accept goes on from here
   // once it is out.
-  if (!accepted_) return;
+  if (phase_ == Phase::kHandshake || phase_ == Phase::kCloseAfterHandshake) return;
   if (outbox_.empty()) {
     writing_ = false;
-    if (closing_ && !close_sent_) {
-      close_sent_ = true;
+    if (phase_ == Phase::kClosing) {
+      phase_ = Phase::kClosed;
       ws_.async_close(close_code_, [self = shared_from_this()](error_code) {});
     }
     return;
@@ -93,9 +96,8 @@ void WebSocketSession::WriteNext() {
                       // the outbox would never learn of it.
                       self->outbox_.clear();
                       self->outbox_bytes_ = 0;
-                      self->close_sent_ = true;
+                      self->phase_ = Phase::kClosed;
                       self->writing_ = false;
-                      self->closing_ = true;
                       self->state_->Closed(self->id_);
                       return;
                     }
@@ -108,7 +110,8 @@ void WebSocketSession::WriteNext() {
 }
 
 void WebSocketSession::Close(websocket::close_code code) {
-  closing_ = true;
+  if (phase_ == Phase::kHandshake) phase_ = Phase::kCloseAfterHandshake;
+  if (phase_ == Phase::kOpen) phase_ = Phase::kClosing;
   close_code_ = code;
   if (!writing_) WriteNext();
 }

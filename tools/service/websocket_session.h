@@ -48,11 +48,26 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
   std::size_t outbox_bytes_ = 0;
-  bool accepted_ = false;      // the handshake's answer is out; frames may follow
-  bool read_waiting_ = false;  // a read deferred until the outbox drains
+  // Where the connection is in its life.  It never goes back:
+  //   kHandshake           -> kOpen                 the handshake's answer is out
+  //   kHandshake           -> kCloseAfterHandshake  Close while the answer is written
+  //   kCloseAfterHandshake -> kClosing              the answer is out
+  //   kOpen                -> kClosing              Close, or the read failed
+  //   kClosing             -> kClosed               the outbox is out: the close frame goes
+  //   kOpen, kClosing      -> kClosed               a write failed: the page is gone
+  enum class Phase {
+    kHandshake,
+    kCloseAfterHandshake,
+    kOpen,     // frames go both ways
+    kClosing,  // no more reads; the outbox is written, then the close frame
+    kClosed,   // the close frame is out (or the page gone): nothing more is sent or taken
+  };
+  Phase phase_ = Phase::kHandshake;
+  // Beside the phase, and at the same time as each other: a write in
+  // flight, and a read held back until the outbox drains below its limit
+  // (only while a write is in flight).
   bool writing_ = false;
-  bool closing_ = false;
-  bool close_sent_ = false;
+  bool read_waiting_ = false;
   websocket::close_code close_code_ = websocket::close_code::normal;
 };
 
