@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/module_file.h"
 #include "platform/post_task.h"
 
 namespace Platform {
@@ -82,10 +83,6 @@ ModuleHandle OpenModule(const std::string& path);
 void* ModuleExport(ModuleHandle module, const char* name);
 
 void CloseModule(ModuleHandle module);
-
-// The full file name of the module (program or library) whose image holds
-// `address`; empty when it cannot be found.
-std::string FileNameOfModuleAt(const void* address);
 
 // `path` without its last component and without the separator before it.
 std::string RemoveFileSpec(const std::string& path);

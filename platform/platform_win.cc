@@ -71,14 +71,6 @@ void* ModuleExport(ModuleHandle module, const char* name) {
 
 void CloseModule(ModuleHandle module) { ::FreeLibrary(static_cast<HMODULE>(module)); }
 
-std::string FileNameOfModuleAt(const void* address) {
-  MEMORY_BASIC_INFORMATION region{};
-  ::VirtualQuery(address, &region, sizeof region);
-  char name[MAX_PATH] = {};
-  ::GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), name, MAX_PATH);
-  return name;
-}
-
 std::string RemoveFileSpec(const std::string& path) {
   char buffer[MAX_PATH] = {};
   path.copy(buffer, MAX_PATH - 1);

@@ -34,12 +34,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/module_file.h"
 #include "platform/post_task.h"
 
 #ifdef _WIN32
 #define TEST_SERVICE_EXPORT extern "C" __declspec(dllexport)
 #else
-#include <dlfcn.h>
 #define TEST_SERVICE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
@@ -66,19 +66,10 @@ void Record(const std::string& line) {
 }
 
 std::string ModuleName() {
-#ifdef _WIN32
-  HMODULE self = nullptr;
-  ::GetModuleHandleExA(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCSTR>(&ModuleName), &self);
-  char name[MAX_PATH] = {};
-  ::GetModuleFileNameA(self, name, MAX_PATH);
-  return std::filesystem::path(name).stem().string();
-#else
-  Dl_info info{};
-  ::dladdr(reinterpret_cast<const void*>(&ModuleName), &info);
-  return std::filesystem::path(info.dli_fname != nullptr ? info.dli_fname : "").stem().string();
-#endif
+  return std::filesystem::path(
+             Platform::FileNameOfModuleAt(reinterpret_cast<const void*>(&ModuleName)))
+      .stem()
+      .string();
 }
 
 Platform::ThreadId g_main_thread = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/module_file.h"
 #include "platform/post_task.h"
 #include "tools/common/beneath_file.h"
 #include "tools/hostsim/plugin_loader.h"
@@ -12,10 +13,8 @@
 #include "tools/service/service_config.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #define FERROWYN_EXPORT extern "C" __declspec(dllexport)
 #else
-#include <dlfcn.h>
 #define FERROWYN_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
@@ -23,19 +22,9 @@ namespace {
 
 // The folder this module was loaded from.
 std::filesystem::path ModuleDir() {
-#ifdef _WIN32
-  HMODULE self = nullptr;
-  ::GetModuleHandleExA(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCSTR>(&ModuleDir), &self);
-  char name[MAX_PATH] = {};
-  ::GetModuleFileNameA(self, name, MAX_PATH);
-  return std::filesystem::path(name).parent_path();
-#else
-  Dl_info info{};
-  ::dladdr(reinterpret_cast<const void*>(&ModuleDir), &info);
-  return std::filesystem::path(info.dli_fname != nullptr ? info.dli_fname : "").parent_path();
-#endif
+  return std::filesystem::path(
+             Platform::FileNameOfModuleAt(reinterpret_cast<const void*>(&ModuleDir)))
+      .parent_path();
 }
 
 // All live on the main thread, from a successful start to the stop.  The
