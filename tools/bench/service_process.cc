@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include "tools/common/free_port.h"
+
 namespace bench {
 namespace {
 
@@ -24,19 +26,6 @@ sockaddr_in Loopback(int port) {
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
-}
-
-// A port nothing listens on at the moment.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("no free port");
-  }
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 bool Listens(int port) {
@@ -53,7 +42,7 @@ bool Listens(int port) {
 ServiceProcess::ServiceProcess(const std::filesystem::path& launcher,
                                const std::vector<std::pair<std::string, std::string>>& environment,
                                std::chrono::seconds patience)
-    : port_(FreePort()) {
+    : port_(tools::FreePort()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "shimwell-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a temporary directory");

@@ -27,8 +27,12 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "testing/json_object.h"
+
 namespace device {
 namespace {
+
+using tools::test::JsonObject;
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -72,16 +76,11 @@ class DeviceTest : public ::testing::Test {
     EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors)) << reply;
     return value["result"];
   }
-  static Json::Value Params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
-    Json::Value params(Json::objectValue);
-    for (const auto& [key, value] : members) params[key] = value;
-    return params;
-  }
   void Login() {
-    ASSERT_GT(Call("LoginDevice", Params({{"ip", "10.0.0.2"},
-                                          {"svrPort", 80},
-                                          {"userName", kUser},
-                                          {"password", kPassword}}))
+    ASSERT_GT(Call("LoginDevice", JsonObject({{"ip", "10.0.0.2"},
+                                              {"svrPort", 80},
+                                              {"userName", kUser},
+                                              {"password", kPassword}}))
                   .asInt(),
               0);
   }
@@ -113,11 +112,11 @@ TEST_F(DeviceTest, LoginResultsAndHandles) {
   };
   int last_handle = 0;
   for (const Case& c : cases) {
-    const int result = Call("LoginDevice", Params({{"ip", c.ip},
-                                                   {"svrPort", c.port},
-                                                   {"userName", c.user},
-                                                   {"password", c.password},
-                                                   {"specCap", 0}}))
+    const int result = Call("LoginDevice", JsonObject({{"ip", c.ip},
+                                                       {"svrPort", c.port},
+                                                       {"userName", c.user},
+                                                       {"password", c.password},
+                                                       {"specCap", 0}}))
                            .asInt();
     if (c.expected == 1) {
       EXPECT_GT(result, last_handle);
@@ -133,7 +132,7 @@ TEST_F(DeviceTest, LoginResultsAndHandles) {
 }
 
 TEST_F(DeviceTest, LiveVideoNeedsALoginAndGivesPlayersPerView) {
-  const Json::Value channel = Params({{"channel", 1}, {"stream", 0}, {"protocol", 0}});
+  const Json::Value channel = JsonObject({{"channel", 1}, {"stream", 0}, {"protocol", 0}});
   EXPECT_EQ(Call("ConnectRealVideo", channel).asInt(), -1);
   Login();
   const int first = Call("ConnectRealVideo", channel).asInt();
@@ -143,7 +142,7 @@ TEST_F(DeviceTest, LiveVideoNeedsALoginAndGivesPlayersPerView) {
   EXPECT_EQ(notices[0].kind, Notice::Kind::kPlayerState);
   EXPECT_EQ(notices[0].args[0].asInt(), first);
 
-  EXPECT_TRUE(Call("SwicthMultiWndNum", Params({{"num", 4}})).asBool());
+  EXPECT_TRUE(Call("SwicthMultiWndNum", JsonObject({{"num", 4}})).asBool());
   EXPECT_EQ(NoticeNames(), std::vector<std::string>{"videoPlayWinRegionChangeSignal"});
   device_->SelectView(2);
   device_->TakeNotices();
@@ -153,19 +152,19 @@ TEST_F(DeviceTest, LiveVideoNeedsALoginAndGivesPlayersPerView) {
   now_ += std::chrono::seconds(75);
   EXPECT_EQ(Call("GetPlayTime").asString(), "00:01:15");
   // Fewer views drop the players of the views that went away.
-  EXPECT_TRUE(Call("SwicthMultiWndNum", Params({{"num", 1}})).asBool());
+  EXPECT_TRUE(Call("SwicthMultiWndNum", JsonObject({{"num", 1}})).asBool());
   EXPECT_EQ(device_->view().players, (std::map<int, int>{{0, first}}));
-  EXPECT_FALSE(Call("SwicthMultiWndNum", Params({{"num", 0}})).asBool());
+  EXPECT_FALSE(Call("SwicthMultiWndNum", JsonObject({{"num", 0}})).asBool());
 }
 
 TEST_F(DeviceTest, DownloadProgressGrowsWithTimeAndWritesTheFile) {
-  const unsigned id = Call("DownloadByFile", Params({{"fileInfo", R"({"file": "a"})"},
-                                                     {"path", ""},
-                                                     {"savedName", "a.rec"},
-                                                     {"format", "dav"}}))
+  const unsigned id = Call("DownloadByFile", JsonObject({{"fileInfo", R"({"file": "a"})"},
+                                                         {"path", ""},
+                                                         {"savedName", "a.rec"},
+                                                         {"format", "dav"}}))
                           .asUInt();
   ASSERT_GT(id, 0u);
-  const Json::Value query = Params({{"requestID", id}});
+  const Json::Value query = JsonObject({{"requestID", id}});
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 0);
   now_ += milliseconds(500);
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 50);
@@ -175,74 +174,79 @@ TEST_F(DeviceTest, DownloadProgressGrowsWithTimeAndWritesTheFile) {
   EXPECT_EQ(Call("GetDownoadProgress", query).asInt(), 100);
   EXPECT_TRUE(fs::exists(dir_ / "downloads" / "a.rec"));
   EXPECT_FALSE(Call("StopDownloadEx", query).asBool()) << "a finished download cannot be stopped";
-  EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", 999}})).asInt(), -1);
+  EXPECT_EQ(Call("GetDownoadProgress", JsonObject({{"requestID", 999}})).asInt(), -1);
 }
 
 TEST_F(DeviceTest, BadDownloadsFailOrAreRefused) {
   // A bad file description gets an id that fails at once.
   const unsigned bad =
-      Call("DownloadByFile", Params({{"fileInfo", "not a description"}, {"savedName", "b"}}))
+      Call("DownloadByFile", JsonObject({{"fileInfo", "not a description"}, {"savedName", "b"}}))
           .asUInt();
   EXPECT_GT(bad, 0u);
   EXPECT_EQ(NoticeNames(), std::vector<std::string>{"DownLoadError"});
-  EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", bad}})).asInt(), -1);
+  EXPECT_EQ(Call("GetDownoadProgress", JsonObject({{"requestID", bad}})).asInt(), -1);
   // A target outside the data directory is refused with 0 and never written.
   const Json::Value escapes[] = {
-      Params({{"fileInfo", "{}"}, {"path", "../.."}, {"saveName", "x.rec"}}),
-      Params({{"fileInfo", "{}"}, {"path", ""}, {"saveName", "../x.rec"}}),
+      JsonObject({{"fileInfo", "{}"}, {"path", "../.."}, {"saveName", "x.rec"}}),
+      JsonObject({{"fileInfo", "{}"}, {"path", ""}, {"saveName", "../x.rec"}}),
   };
   for (const Json::Value& params : escapes)
     EXPECT_EQ(Call("DownloadByFileEx", params).asUInt(), 0u);
   // A stopped download is gone.
   const unsigned running =
       Call("DownloadByTime",
-           Params({{"startTime", "2024-01-01 10:00:00"}, {"endTime", "2024-01-01 11:00:00"}}))
+           JsonObject({{"startTime", "2024-01-01 10:00:00"}, {"endTime", "2024-01-01 11:00:00"}}))
           .asUInt();
-  EXPECT_TRUE(Call("StopDownloadEx", Params({{"requestID", running}})).asBool());
-  EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", running}})).asInt(), -1);
+  EXPECT_TRUE(Call("StopDownloadEx", JsonObject({{"requestID", running}})).asBool());
+  EXPECT_EQ(Call("GetDownoadProgress", JsonObject({{"requestID", running}})).asInt(), -1);
 }
 
 TEST_F(DeviceTest, PicturesAndFilesStayInsideTheDataDirectory) {
-  EXPECT_TRUE(
-      Call("CrabOnePictureByName", Params({{"format", 1}, {"path", "snaps/a.jpg"}, {"open", true}}))
-          .asBool());
+  EXPECT_TRUE(Call("CrabOnePictureByName",
+                   JsonObject({{"format", 1}, {"path", "snaps/a.jpg"}, {"open", true}}))
+                  .asBool());
   EXPECT_GT(fs::file_size(dir_ / "snaps" / "a.jpg"), 0u);
   EXPECT_EQ(NoticeNames(), std::vector<std::string>{"CatchOnePicture"});
-  EXPECT_TRUE(Call("CrabOnePicture", Params({{"format", 0}, {"path", ""}})).asBool());
+  EXPECT_TRUE(Call("CrabOnePicture", JsonObject({{"format", 0}, {"path", ""}})).asBool());
   EXPECT_TRUE(fs::exists(dir_ / "pictures" / "picture-1.bmp"));
   const auto caught = device_->TakeNotices();
   ASSERT_EQ(caught.size(), 1u);
   EXPECT_EQ(caught[0].args[1].asString(), "pictures/picture-1.bmp") << "named from the data folder";
 
   const Json::Value refused[][2] = {
-      {"CrabOnePicture", Params({{"path", "../evil.jpg"}})},
-      {"WriteFile", Params({{"fileName", "/tmp/evil.txt"}, {"data", "x"}})},
-      {"WriteFile", Params({{"fileName", ""}, {"data", "x"}})},
-      {"SetStoragePath", Params({{"type", 0}, {"path", "../../x"}})},
-      {"ExportConfigFile", Params({{"sessionID", "1"}, {"fileName", "..\\evil.json"}})},
-      {"ImportConfigFile", Params({{"sessionID", "1"}, {"fileName", "../x.json"}})},
+      {"CrabOnePicture", JsonObject({{"path", "../evil.jpg"}})},
+      {"WriteFile", JsonObject({{"fileName", "/tmp/evil.txt"}, {"data", "x"}})},
+      {"WriteFile", JsonObject({{"fileName", ""}, {"data", "x"}})},
+      {"SetStoragePath", JsonObject({{"type", 0}, {"path", "../../x"}})},
+      {"ExportConfigFile", JsonObject({{"sessionID", "1"}, {"fileName", "..\\evil.json"}})},
+      {"ImportConfigFile", JsonObject({{"sessionID", "1"}, {"fileName", "../x.json"}})},
   };
   for (const auto& [method, params] : refused)
     EXPECT_FALSE(Call(method.asString(), params).asBool()) << method;
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "evil.jpg"));
   EXPECT_TRUE(device_->TakeNotices().empty());
 
-  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "notes.txt"}, {"data", "ab"}, {"mode", "w"}}))
-                  .asBool());
-  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "notes.txt"}, {"data", "cd"}, {"mode", "a"}}))
-                  .asBool());
+  EXPECT_TRUE(
+      Call("WriteFile", JsonObject({{"fileName", "notes.txt"}, {"data", "ab"}, {"mode", "w"}}))
+          .asBool());
+  EXPECT_TRUE(
+      Call("WriteFile", JsonObject({{"fileName", "notes.txt"}, {"data", "cd"}, {"mode", "a"}}))
+          .asBool());
   std::ifstream notes(dir_ / "notes.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "abcd");
 }
 
 TEST_F(DeviceTest, ExportedConfigurationImportsAgain) {
-  Call("AdjustImageParams", Params({{"brightness", 40}}));
+  Call("AdjustImageParams", JsonObject({{"brightness", 40}}));
   EXPECT_TRUE(
-      Call("ExportConfigFile", Params({{"sessionID", "7"}, {"fileName", "config.json"}})).asBool());
+      Call("ExportConfigFile", JsonObject({{"sessionID", "7"}, {"fileName", "config.json"}}))
+          .asBool());
   EXPECT_TRUE(
-      Call("ImportConfigFile", Params({{"sessionID", "7"}, {"fileName", "config.json"}})).asBool());
-  EXPECT_TRUE(Call("ImportConfigFile", Params({{"sessionID", "7"}, {"fileName", "missing.json"}}))
-                  .asBool());
+      Call("ImportConfigFile", JsonObject({{"sessionID", "7"}, {"fileName", "config.json"}}))
+          .asBool());
+  EXPECT_TRUE(
+      Call("ImportConfigFile", JsonObject({{"sessionID", "7"}, {"fileName", "missing.json"}}))
+          .asBool());
   const auto notices = device_->TakeNotices();
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0].name, "ConfigFileExported");
@@ -252,11 +256,11 @@ TEST_F(DeviceTest, ExportedConfigurationImportsAgain) {
 }
 
 TEST_F(DeviceTest, DialogsAnswerWithTheirEvents) {
-  Call("WriteFile", Params({{"fileName", "b.json"}, {"data", "{}"}}));
-  Call("WriteFile", Params({{"fileName", "a.txt"}, {"data", ""}}));
-  EXPECT_TRUE(Call("SelectOpenFile", Params({{"filter", "Config (*.json)|*.json"}})).asBool());
+  Call("WriteFile", JsonObject({{"fileName", "b.json"}, {"data", "{}"}}));
+  Call("WriteFile", JsonObject({{"fileName", "a.txt"}, {"data", ""}}));
+  EXPECT_TRUE(Call("SelectOpenFile", JsonObject({{"filter", "Config (*.json)|*.json"}})).asBool());
   EXPECT_TRUE(
-      Call("SelectSaveFile", Params({{"filter", ""}, {"defaultName", "out.json"}})).asBool());
+      Call("SelectSaveFile", JsonObject({{"filter", ""}, {"defaultName", "out.json"}})).asBool());
   EXPECT_TRUE(Call("SelectDirectory").asBool());
   const auto notices = device_->TakeNotices();
   ASSERT_EQ(notices.size(), 3u);
@@ -280,7 +284,7 @@ TEST_F(DeviceTest, DisplayModesReportOnlyAChangeOfMode) {
       {"SetFeShowMode", "Original", {"ModeChangedSignal"}},
   };
   for (const Step& step : steps) {
-    EXPECT_TRUE(Call(step.method, Params({{"mode", step.mode}})).asBool());
+    EXPECT_TRUE(Call(step.method, JsonObject({{"mode", step.mode}})).asBool());
     EXPECT_EQ(NoticeNames(), step.notices) << step.method << " " << step.mode;
   }
   device_->ChangeMode(0);  // the person at the host always gets the signal
@@ -291,39 +295,41 @@ TEST_F(DeviceTest, AnalysisShapesReadBackWhatWasStored) {
   const std::string container = Call("CreateVideoAnalyseContainer").asString();
   ASSERT_FALSE(container.empty());
   const std::string main =
-      Call("CreateMainVideoAnalyseShape", Params({{"containerID", container},
-                                                  {"eventName", "Count"},
-                                                  {"shapeType", "PixelRectangle"},
-                                                  {"markedName", "pc"},
-                                                  {"data", R"({"PixelRectangle": [300, 200]})"},
-                                                  {"param", ""}}))
+      Call("CreateMainVideoAnalyseShape", JsonObject({{"containerID", container},
+                                                      {"eventName", "Count"},
+                                                      {"shapeType", "PixelRectangle"},
+                                                      {"markedName", "pc"},
+                                                      {"data", R"({"PixelRectangle": [300, 200]})"},
+                                                      {"param", ""}}))
           .asString();
   EXPECT_EQ(main, "1");
   const std::string sub =
-      Call("AddSubVideoAnalyseShape", Params({{"containerID", container},
-                                              {"mainShapeID", main},
-                                              {"markedName", "Rectangle"},
-                                              {"data", R"({"Rectangle": [30, 60]})"}}))
+      Call("AddSubVideoAnalyseShape", JsonObject({{"containerID", container},
+                                                  {"mainShapeID", main},
+                                                  {"markedName", "Rectangle"},
+                                                  {"data", R"({"Rectangle": [30, 60]})"}}))
           .asString();
   EXPECT_EQ(sub, "2");
   Json::Value config;
   std::istringstream in(Call("GetVideoAnalyseShapeConfigData",
-                             Params({{"containerID", container}, {"shapeID", main}}))
+                             JsonObject({{"containerID", container}, {"shapeID", main}}))
                             .asString());
   ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &config, nullptr));
   EXPECT_EQ(config["PixelRectangle"][1][0].asInt(), 300);
   EXPECT_EQ(config["Rectangle"][1].asInt(), 60);
 
   EXPECT_TRUE(Call("ShowVideoAnalyseShape",
-                   Params({{"containerID", container}, {"shapeID", sub}, {"flag", true}}))
+                   JsonObject({{"containerID", container}, {"shapeID", sub}, {"flag", true}}))
                   .asBool());
   EXPECT_FALSE(
-      Call("ShowVideoAnalyseShape", Params({{"containerID", "nope"}, {"shapeID", sub}})).asBool());
-  EXPECT_TRUE(
-      Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}}))
+      Call("ShowVideoAnalyseShape", JsonObject({{"containerID", "nope"}, {"shapeID", sub}}))
           .asBool());
-  EXPECT_FALSE(Call("ShowVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", sub}}))
-                   .asBool())
+  EXPECT_TRUE(
+      Call("DeleteVideoAnalyseShape", JsonObject({{"containerID", container}, {"shapeID", main}}))
+          .asBool());
+  EXPECT_FALSE(
+      Call("ShowVideoAnalyseShape", JsonObject({{"containerID", container}, {"shapeID", sub}}))
+          .asBool())
       << "deleting a main shape deletes its sub-shapes";
   EXPECT_EQ(NoticeNames(), (std::vector<std::string>{"VideoAnalyzeConfig", "VideoAnalyzeConfig"}));
 }
@@ -332,32 +338,32 @@ TEST_F(DeviceTest, AnalysisDisplayShowsEachShapeOnItsViewWithItsState) {
   EXPECT_EQ(device_->AnalysisDisplay()["enabled"], false);
   const std::string container = Call("CreateVideoAnalyseContainer").asString();
   EXPECT_TRUE(
-      Call("EnableVideoAnalyseContainer", Params({{"containerID", container}, {"flag", true}}))
+      Call("EnableVideoAnalyseContainer", JsonObject({{"containerID", container}, {"flag", true}}))
           .asBool());
-  ASSERT_TRUE(Call("SwicthMultiWndNum", Params({{"num", 4}})).asBool());
+  ASSERT_TRUE(Call("SwicthMultiWndNum", JsonObject({{"num", 4}})).asBool());
   device_->SelectView(2);
   const std::string main = Call("CreateMainVideoAnalyseShape",
-                                Params({{"containerID", container},
-                                        {"shapeType", "Rect"},
-                                        {"markedName", "Rect"},
-                                        {"data", R"({"Rectangle": [[10, 20], [110, 220]]})"}}))
+                                JsonObject({{"containerID", container},
+                                            {"shapeType", "Rect"},
+                                            {"markedName", "Rect"},
+                                            {"data", R"({"Rectangle": [[10, 20], [110, 220]]})"}}))
                                .asString();
   device_->SelectView(0);
-  const std::string sub = Call("AddSubVideoAnalyseShape", Params({{"containerID", container},
-                                                                  {"mainShapeID", main},
-                                                                  {"markedName", "Rectangle"},
-                                                                  {"data", "{}"}}))
+  const std::string sub = Call("AddSubVideoAnalyseShape", JsonObject({{"containerID", container},
+                                                                      {"mainShapeID", main},
+                                                                      {"markedName", "Rectangle"},
+                                                                      {"data", "{}"}}))
                               .asString();
   Call("ShowVideoAnalyseShape",
-       Params({{"containerID", container}, {"shapeID", main}, {"flag", false}}));
+       JsonObject({{"containerID", container}, {"shapeID", main}, {"flag", false}}));
   Call("SelectVideoAnalyseShape",
-       Params({{"containerID", container}, {"shapeID", main}, {"flag", true}}));
-  Call("SetVideoAnalyseShapeColor", Params({{"containerID", container},
-                                            {"shapeID", main},
-                                            {"red", 255},
-                                            {"green", 0},
-                                            {"blue", 9},
-                                            {"sel", false}}));
+       JsonObject({{"containerID", container}, {"shapeID", main}, {"flag", true}}));
+  Call("SetVideoAnalyseShapeColor", JsonObject({{"containerID", container},
+                                                {"shapeID", main},
+                                                {"red", 255},
+                                                {"green", 0},
+                                                {"blue", 9},
+                                                {"sel", false}}));
 
   const Json::Value display = device_->AnalysisDisplay();
   EXPECT_EQ(display["enabled"], true);
@@ -373,7 +379,7 @@ TEST_F(DeviceTest, AnalysisDisplayShowsEachShapeOnItsViewWithItsState) {
   EXPECT_EQ(display["shapes"][sub]["view"], 2) << "a sub-shape goes with its main shape";
   EXPECT_EQ(display["shapes"][sub]["shown"], true);
   EXPECT_TRUE(display["shapes"][sub]["color"].isNull());
-  Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}}));
+  Call("DeleteVideoAnalyseShape", JsonObject({{"containerID", container}, {"shapeID", main}}));
   EXPECT_TRUE(device_->AnalysisDisplay()["shapes"].empty());
 }
 
@@ -383,14 +389,14 @@ TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
   const std::string big(kMaxKeptRequestBytes, 'x');
   const std::string big_description =
       R"({"file": ")" + std::string(kMaxDescriptionBytes, 'x') + "\"}";
-  EXPECT_EQ(Call("DownloadByFile", Params({{"fileInfo", big_description}})).asUInt(), 0u)
+  EXPECT_EQ(Call("DownloadByFile", JsonObject({{"fileInfo", big_description}})).asUInt(), 0u)
       << "a description beyond its bound";
-  EXPECT_FALSE(Call("ShowToolbar", Params({{"flag", big}})).asBool())
+  EXPECT_FALSE(Call("ShowToolbar", JsonObject({{"flag", big}})).asBool())
       << "a setting beyond its bound";
 
   // Downloads: when every kept one is in progress the next is refused; a
   // finished one makes room.
-  const Json::Value download = Params({{"fileInfo", R"({"file": "a"})"}});
+  const Json::Value download = JsonObject({{"fileInfo", R"({"file": "a"})"}});
   unsigned first = 0;
   for (std::size_t i = 0; i < kMaxDownloads; ++i) {
     const unsigned id = Call("DownloadByFile", download).asUInt();
@@ -399,9 +405,9 @@ TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
   }
   EXPECT_EQ(Call("DownloadByFile", download).asUInt(), 0u);
   now_ += milliseconds(1000);
-  EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", first}})).asInt(), 100);
+  EXPECT_EQ(Call("GetDownoadProgress", JsonObject({{"requestID", first}})).asInt(), 100);
   EXPECT_GT(Call("DownloadByFile", download).asUInt(), 0u);
-  EXPECT_EQ(Call("GetDownoadProgress", Params({{"requestID", first}})).asInt(), -1)
+  EXPECT_EQ(Call("GetDownoadProgress", JsonObject({{"requestID", first}})).asInt(), -1)
       << "the finished download made room";
 
   // Containers and shapes.
@@ -411,7 +417,8 @@ TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
     ASSERT_FALSE(container.empty());
   }
   EXPECT_EQ(Call("CreateVideoAnalyseContainer").asString(), "");
-  const Json::Value shape = Params({{"containerID", container}, {"data", R"({"Rect": [1, 2]})"}});
+  const Json::Value shape =
+      JsonObject({{"containerID", container}, {"data", R"({"Rect": [1, 2]})"}});
   Json::Value big_shape = shape;
   big_shape["data"] = R"({"Rect": ")" + big + "\"}";
   EXPECT_EQ(Call("CreateMainVideoAnalyseShape", big_shape).asString(), "0");
@@ -422,28 +429,29 @@ TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
   }
   EXPECT_EQ(Call("CreateMainVideoAnalyseShape", shape).asString(), "0");
   EXPECT_EQ(Call("AddSubVideoAnalyseShape",
-                 Params({{"containerID", container}, {"mainShapeID", main}, {"data", "{}"}}))
+                 JsonObject({{"containerID", container}, {"mainShapeID", main}, {"data", "{}"}}))
                 .asString(),
             "0");
   EXPECT_FALSE(Call("SetVideoAnalyseShapeColor",
-                    Params({{"containerID", container}, {"shapeID", main}, {"red", big}}))
+                    JsonObject({{"containerID", container}, {"shapeID", main}, {"red", big}}))
                    .asBool());
   EXPECT_TRUE(
-      Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}}))
+      Call("DeleteVideoAnalyseShape", JsonObject({{"containerID", container}, {"shapeID", main}}))
           .asBool());
   EXPECT_NE(Call("CreateMainVideoAnalyseShape", shape).asString(), "0")
       << "a deleted shape made room";
 
   // Storage paths by type, shown from the data folder.
-  EXPECT_EQ(Call("GetStoragePath", Params({{"type", 1}})).asString(), "recordings");
+  EXPECT_EQ(Call("GetStoragePath", JsonObject({{"type", 1}})).asString(), "recordings");
   for (std::size_t type = 0; type < kMaxStoragePaths; ++type) {
     ASSERT_TRUE(
-        Call("SetStoragePath", Params({{"type", static_cast<int>(type)}, {"path", "p"}})).asBool());
+        Call("SetStoragePath", JsonObject({{"type", static_cast<int>(type)}, {"path", "p"}}))
+            .asBool());
   }
-  EXPECT_FALSE(Call("SetStoragePath", Params({{"type", 999}, {"path", "p"}})).asBool());
-  EXPECT_TRUE(Call("SetStoragePath", Params({{"type", 0}, {"path", "q/r"}})).asBool())
+  EXPECT_FALSE(Call("SetStoragePath", JsonObject({{"type", 999}, {"path", "p"}})).asBool());
+  EXPECT_TRUE(Call("SetStoragePath", JsonObject({{"type", 0}, {"path", "q/r"}})).asBool())
       << "a kept type can change";
-  EXPECT_EQ(Call("GetStoragePath", Params({{"type", 0}})).asString(), "q/r");
+  EXPECT_EQ(Call("GetStoragePath", JsonObject({{"type", 0}})).asString(), "q/r");
 }
 
 // A kept value is bounded by what it costs once parsed, not only by its
@@ -451,9 +459,10 @@ TEST_F(DeviceTest, StoresRefuseBeyondTheirBounds) {
 // nesting gets the method's failure value and changes nothing.
 TEST_F(DeviceTest, KeptValuesAreBoundedByTheirParsedCost) {
   const std::string container = Call("CreateVideoAnalyseContainer").asString();
-  const std::string shape = Call("CreateMainVideoAnalyseShape",
-                                 Params({{"containerID", container}, {"data", R"({"R": [1]})"}}))
-                                .asString();
+  const std::string shape =
+      Call("CreateMainVideoAnalyseShape",
+           JsonObject({{"containerID", container}, {"data", R"({"R": [1]})"}}))
+          .asString();
   ASSERT_NE(shape, "0");
   std::string many = "[";
   for (std::size_t i = 0; i < kMaxKeptValues; ++i) many += "0,";
@@ -464,9 +473,9 @@ TEST_F(DeviceTest, KeptValuesAreBoundedByTheirParsedCost) {
   // The data within the bounds is kept, so that the bound is not the fault.
   EXPECT_NE(
       Call("CreateMainVideoAnalyseShape",
-           Params({{"containerID", container},
-                   {"data",
-                    R"({"R": )" + Json::writeString(Json::StreamWriterBuilder(), within) + "}"}}))
+           JsonObject({{"containerID", container},
+                       {"data", R"({"R": )" +
+                                    Json::writeString(Json::StreamWriterBuilder(), within) + "}"}}))
           .asString(),
       "0");
 
@@ -484,19 +493,19 @@ TEST_F(DeviceTest, KeptValuesAreBoundedByTheirParsedCost) {
       Json::Value failure;
     } const cases[] = {
         {"shape data", "CreateMainVideoAnalyseShape",
-         Params({{"containerID", container}, {"data", R"({"R": )" + big + "}"}}), "0"},
+         JsonObject({{"containerID", container}, {"data", R"({"R": )" + big + "}"}}), "0"},
         {"a member of a shape's params", "CreateMainVideoAnalyseShape",
-         Params({{"containerID", container}, {"data", "{}"}, {"param", parsed}}), "0"},
+         JsonObject({{"containerID", container}, {"data", "{}"}, {"param", parsed}}), "0"},
         {"sub-shape data", "AddSubVideoAnalyseShape",
-         Params({{"containerID", container},
-                 {"mainShapeID", shape},
-                 {"data", R"({"R": )" + big + "}"}}),
+         JsonObject({{"containerID", container},
+                     {"mainShapeID", shape},
+                     {"data", R"({"R": )" + big + "}"}}),
          "0"},
         {"shape attribute", "SetVideoAnalyseShapeColor",
-         Params({{"containerID", container}, {"shapeID", shape}, {"red", parsed}}), false},
+         JsonObject({{"containerID", container}, {"shapeID", shape}, {"red", parsed}}), false},
         {"container attribute", "EnableVideoAnalyseContainer",
-         Params({{"containerID", container}, {"flag", true}, {"extra", parsed}}), false},
-        {"setting", "ShowToolbar", Params({{"flag", parsed}}), false},
+         JsonObject({{"containerID", container}, {"flag", true}, {"extra", parsed}}), false},
+        {"setting", "ShowToolbar", JsonObject({{"flag", parsed}}), false},
     };
     for (const Case& c : cases) {
       ASSERT_LT(Json::writeString(Json::StreamWriterBuilder(), c.params).size(),
@@ -509,7 +518,7 @@ TEST_F(DeviceTest, KeptValuesAreBoundedByTheirParsedCost) {
 
     // A settings file with such a setting imports nothing.
     std::ofstream(dir_ / "big.json") << R"({"ShowToolbar": {"flag": )" << big << "}}";
-    ASSERT_TRUE(Call("ImportConfigFile", Params({{"fileName", "big.json"}})).asBool());
+    ASSERT_TRUE(Call("ImportConfigFile", JsonObject({{"fileName", "big.json"}})).asBool());
     const std::vector<Notice> imported = device_->TakeNotices();
     ASSERT_EQ(imported.size(), 1u);
     EXPECT_FALSE(imported[0].args["success"].asBool());
@@ -520,7 +529,7 @@ TEST_F(DeviceTest, KeptValuesAreBoundedByTheirParsedCost) {
 // sent only that: made, changed and removed shapes, and "enabled".
 TEST_F(DeviceTest, AnalysisChangesNameWhatMoved) {
   const std::string container = Call("CreateVideoAnalyseContainer").asString();
-  const Json::Value data = Params({{"containerID", container}, {"data", "{}"}});
+  const Json::Value data = JsonObject({{"containerID", container}, {"data", "{}"}});
   const std::string main = Call("CreateMainVideoAnalyseShape", data).asString();
   Json::Value sub_params = data;
   sub_params["mainShapeID"] = main;
@@ -531,21 +540,21 @@ TEST_F(DeviceTest, AnalysisChangesNameWhatMoved) {
   EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{m, s, o}));
   EXPECT_TRUE(device_->TakeAnalysisChanges().empty()) << "taken once";
 
-  const Json::Value colour =
-      Params({{"containerID", container}, {"shapeID", sub}, {"red", 9}, {"green", 0}, {"blue", 0}});
+  const Json::Value colour = JsonObject(
+      {{"containerID", container}, {"shapeID", sub}, {"red", 9}, {"green", 0}, {"blue", 0}});
   Call("SetVideoAnalyseShapeColor", colour);
   EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{s}));
   Call("SetVideoAnalyseShapeColor", colour);
   EXPECT_TRUE(device_->TakeAnalysisChanges().empty()) << "the same colour again moves nothing";
 
-  Call("EnableVideoAnalyseContainer", Params({{"containerID", container}, {"flag", true}}));
+  Call("EnableVideoAnalyseContainer", JsonObject({{"containerID", container}, {"flag", true}}));
   const Device::AnalysisChanges enabled = device_->TakeAnalysisChanges();
   EXPECT_TRUE(enabled.enabled);
   EXPECT_TRUE(enabled.shapes.empty());
 
-  Call("DeleteVideoAnalyseShape", Params({{"containerID", container}, {"shapeID", main}}));
+  Call("DeleteVideoAnalyseShape", JsonObject({{"containerID", container}, {"shapeID", main}}));
   EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{m, s})) << "with its sub-shape";
-  Call("DeleteAllVideoAnalyseShape", Params({{"containerID", container}}));
+  Call("DeleteAllVideoAnalyseShape", JsonObject({{"containerID", container}}));
   EXPECT_EQ(device_->TakeAnalysisChanges().shapes, (Shapes{o}));
   EXPECT_TRUE(device_->AnalysisShapeDisplay(o).isNull());
 }
@@ -577,14 +586,15 @@ class DeviceFilesTest : public DeviceTest {
   }
   void StartVideo() {
     Login();
-    ASSERT_GT(Call("ConnectRealVideo", Params({{"channel", 1}})).asInt(), 0);
+    ASSERT_GT(Call("ConnectRealVideo", JsonObject({{"channel", 1}})).asInt(), 0);
   }
   unsigned Download(const std::string& name) {
-    return Call("DownloadByFile", Params({{"fileInfo", R"({"file": "a"})"}, {"savedName", name}}))
+    return Call("DownloadByFile",
+                JsonObject({{"fileInfo", R"({"file": "a"})"}, {"savedName", name}}))
         .asUInt();
   }
   int Progress(unsigned id) {
-    return Call("GetDownoadProgress", Params({{"requestID", id}})).asInt();
+    return Call("GetDownoadProgress", JsonObject({{"requestID", id}})).asInt();
   }
   // Replaces `path` with a link to `target`.
   static void Swap(const fs::path& path, const fs::path& target) {
@@ -598,14 +608,14 @@ class DeviceFilesTest : public DeviceTest {
 TEST_F(DeviceFilesTest, LinksPlantedWhileADownloadOrARecordingRunsAreNotFollowed) {
   StartVideo();
   ASSERT_TRUE(
-      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+      Call("ControlRecordingVideo", JsonObject({{"path", "r.rec"}, {"enable", true}})).asBool());
   const unsigned download = Download("d.rec");
   ASSERT_GT(download, 0u);
   fs::create_directories(dir_ / "downloads");
   Swap(dir_ / "r.rec", outside_ / "secret");
   Swap(dir_ / "downloads" / "d.rec", outside_ / "planted");  // dangling
   now_ += milliseconds(1500);
-  EXPECT_TRUE(Call("ControlRecordingVideo", Params({{"enable", false}})).asBool());
+  EXPECT_TRUE(Call("ControlRecordingVideo", JsonObject({{"enable", false}})).asBool());
   EXPECT_EQ(Progress(download), 100);
   EXPECT_EQ(Read(outside_ / "secret"), "secret");
   EXPECT_FALSE(fs::exists(outside_ / "planted"));
@@ -613,9 +623,9 @@ TEST_F(DeviceFilesTest, LinksPlantedWhileADownloadOrARecordingRunsAreNotFollowed
 
 TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
   StartVideo();
-  ASSERT_TRUE(Call("CrabOnePicture", Params({{"path", ""}})).asBool());
-  ASSERT_TRUE(Call("ControlRecordingVideo", Params({{"path", ""}, {"enable", true}})).asBool());
-  ASSERT_TRUE(Call("ControlRecordingVideo", Params({{"enable", false}})).asBool());
+  ASSERT_TRUE(Call("CrabOnePicture", JsonObject({{"path", ""}})).asBool());
+  ASSERT_TRUE(Call("ControlRecordingVideo", JsonObject({{"path", ""}, {"enable", true}})).asBool());
+  ASSERT_TRUE(Call("ControlRecordingVideo", JsonObject({{"enable", false}})).asBool());
   ASSERT_GT(Download(""), 0u);
   now_ += milliseconds(1000);
   const fs::path earlier[] = {dir_ / "pictures" / "picture-1.bmp",
@@ -632,8 +642,8 @@ TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
   options.clock = [this] { return now_; };
   device_ = std::make_unique<Device>(options);
   StartVideo();
-  EXPECT_TRUE(Call("CrabOnePicture", Params({{"path", ""}})).asBool());
-  EXPECT_TRUE(Call("ControlRecordingVideo", Params({{"path", ""}, {"enable", true}})).asBool());
+  EXPECT_TRUE(Call("CrabOnePicture", JsonObject({{"path", ""}})).asBool());
+  EXPECT_TRUE(Call("ControlRecordingVideo", JsonObject({{"path", ""}, {"enable", true}})).asBool());
   EXPECT_GT(Download(""), 0u);
   device_.reset();
   for (const fs::path& file : earlier) EXPECT_EQ(Read(file), "earlier") << file;
@@ -643,15 +653,15 @@ TEST_F(DeviceFilesTest, DefaultNamesNeverReplaceAnEarlierSessionsFiles) {
   EXPECT_TRUE(fs::exists(dir_ / "recordings" / (no_links ? "recording-3.rec" : "recording-4.rec")));
   // A page naming an existing file still replaces it.
   device_ = std::make_unique<Device>(options);
-  EXPECT_TRUE(
-      Call("WriteFile", Params({{"fileName", "pictures/picture-1.bmp"}, {"data", "x"}})).asBool());
+  EXPECT_TRUE(Call("WriteFile", JsonObject({{"fileName", "pictures/picture-1.bmp"}, {"data", "x"}}))
+                  .asBool());
   EXPECT_EQ(Read(dir_ / "pictures" / "picture-1.bmp"), "x");
 }
 
 TEST_F(DeviceFilesTest, ADeviceThatGoesAwayFinishesWhatIsInProgress) {
   StartVideo();
   ASSERT_TRUE(
-      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+      Call("ControlRecordingVideo", JsonObject({{"path", "r.rec"}, {"enable", true}})).asBool());
   EXPECT_FALSE(fs::exists(dir_ / "r.rec")) << "a recording takes its name once complete";
   const unsigned done = Download("done.rec");
   now_ += milliseconds(600);
@@ -675,14 +685,14 @@ TEST_F(DeviceFilesTest, ADownloadRemovesOnlyTheFileItMadeItself) {
   ASSERT_EQ(other.Handle(R"({"method": "CrabOnePictureByName",
                              "params": {"path": "downloads/victim.rec"}})"),
             R"({"result":true})");
-  EXPECT_TRUE(Call("StopDownloadEx", Params({{"requestID", victim}})).asBool());
+  EXPECT_TRUE(Call("StopDownloadEx", JsonObject({{"requestID", victim}})).asBool());
   EXPECT_EQ(fs::file_size(dir_ / "downloads" / "victim.rec"), kFirstFrameBytes - 4)
       << "the other session's picture is kept";
 
   // Two downloads of one name: stopping the first leaves the second's file.
   const unsigned first = Download("twice.rec");
   const unsigned second = Download("twice.rec");
-  EXPECT_TRUE(Call("StopDownloadEx", Params({{"requestID", first}})).asBool());
+  EXPECT_TRUE(Call("StopDownloadEx", JsonObject({{"requestID", first}})).asBool());
   now_ += milliseconds(1000);
   EXPECT_EQ(Progress(second), 100);
   EXPECT_EQ(Read(dir_ / "downloads" / "twice.rec"), "recording {\"file\": \"a\"}\n");
@@ -694,21 +704,23 @@ TEST_F(DeviceFilesTest, WritesBeyondTheSessionsQuotaFailAndWriteNothing) {
   options.write_quota = 400000;
   device_ = std::make_unique<Device>(options);
   StartVideo();
-  const Json::Value picture = Params({{"path", "a.bmp"}});
+  const Json::Value picture = JsonObject({{"path", "a.bmp"}});
   const std::string big(100000, 'x');
   EXPECT_TRUE(Call("CrabOnePictureByName", picture).asBool());
-  EXPECT_FALSE(Call("WriteFile", Params({{"fileName", "big.txt"}, {"data", big}})).asBool());
+  EXPECT_FALSE(Call("WriteFile", JsonObject({{"fileName", "big.txt"}, {"data", big}})).asBool());
   EXPECT_FALSE(fs::exists(dir_ / "big.txt"));
-  EXPECT_TRUE(Call("WriteFile", Params({{"fileName", "small.txt"}, {"data", "12345"}})).asBool());
-  EXPECT_FALSE(Call("WriteFile", Params({{"fileName", "small.txt"}, {"data", big}, {"mode", "a"}}))
-                   .asBool());
+  EXPECT_TRUE(
+      Call("WriteFile", JsonObject({{"fileName", "small.txt"}, {"data", "12345"}})).asBool());
+  EXPECT_FALSE(
+      Call("WriteFile", JsonObject({{"fileName", "small.txt"}, {"data", big}, {"mode", "a"}}))
+          .asBool());
   EXPECT_EQ(Read(dir_ / "small.txt"), "12345");
-  EXPECT_FALSE(Call("CrabOnePictureByName", Params({{"path", "b.bmp"}})).asBool());
+  EXPECT_FALSE(Call("CrabOnePictureByName", JsonObject({{"path", "b.bmp"}})).asBool());
   EXPECT_FALSE(fs::exists(dir_ / "b.bmp"));
   // Another session has a quota of its own.
   device_ = std::make_unique<Device>(options);
   StartVideo();
-  EXPECT_TRUE(Call("CrabOnePictureByName", Params({{"path", "b.bmp"}})).asBool());
+  EXPECT_TRUE(Call("CrabOnePictureByName", JsonObject({{"path", "b.bmp"}})).asBool());
 }
 
 TEST_F(DeviceFilesTest, AnImportReadsNoMoreThanTheSettingsHold) {
@@ -716,7 +728,7 @@ TEST_F(DeviceFilesTest, AnImportReadsNoMoreThanTheSettingsHold) {
       << "{\"a\": \"" << std::string(kMaxConfigFileBytes, 'x') << "\"}";
   std::ofstream(dir_ / "small.json") << "{\"a\": 1}";
   for (const char* name : {"big.json", "small.json"})
-    EXPECT_TRUE(Call("ImportConfigFile", Params({{"fileName", name}})).asBool());
+    EXPECT_TRUE(Call("ImportConfigFile", JsonObject({{"fileName", name}})).asBool());
   const std::vector<Notice> notices = device_->TakeNotices();
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_FALSE(notices[0].args["success"].asBool()) << "a file beyond the bound";
@@ -763,14 +775,14 @@ TEST_F(DeviceWorkerTest, RecordingsAndDownloadsAreFinishedOffTheCallersThread) {
   device_->TakeNotices();
   const unsigned download = Download("d.rec");
   ASSERT_TRUE(
-      Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}})).asBool());
+      Call("ControlRecordingVideo", JsonObject({{"path", "r.rec"}, {"enable", true}})).asBool());
   now_ += milliseconds(1000);
   // The download's time is up, but 100 comes only with the worker's result.
   EXPECT_EQ(Progress(download), 99);
   ASSERT_TRUE(RunPosted());
   EXPECT_EQ(Progress(download), 100);
   EXPECT_EQ(Read(dir_ / "downloads" / "d.rec"), "recording {\"file\": \"a\"}\n");
-  EXPECT_TRUE(Call("ControlRecordingVideo", Params({{"enable", false}})).asBool());
+  EXPECT_TRUE(Call("ControlRecordingVideo", JsonObject({{"enable", false}})).asBool());
   ASSERT_TRUE(RunPosted());
   EXPECT_GT(fs::file_size(dir_ / "r.rec"), kFirstFrameBytes);
   EXPECT_TRUE(device_->TakeNotices().empty());
@@ -791,13 +803,14 @@ TEST_F(DeviceFilesTest, FileMethodsOnAFifoFailAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::future<std::vector<Json::Value>> results = std::async(std::launch::async, [this] {
     std::vector<Json::Value> answers;
-    answers.push_back(Call("WriteFile", Params({{"fileName", "pipe"}, {"data", "x"}})));
+    answers.push_back(Call("WriteFile", JsonObject({{"fileName", "pipe"}, {"data", "x"}})));
     answers.push_back(
-        Call("WriteFile", Params({{"fileName", "pipe"}, {"data", "x"}, {"mode", "a"}})));
-    answers.push_back(Call("CrabOnePictureByName", Params({{"path", "pipe"}})));
-    answers.push_back(Call("ExportConfigFile", Params({{"fileName", "pipe"}})));
-    answers.push_back(Call("DownloadByFile", Params({{"fileInfo", "{}"}, {"savedName", "pipe"}})));
-    answers.push_back(Call("ImportConfigFile", Params({{"fileName", "pipe"}})));
+        Call("WriteFile", JsonObject({{"fileName", "pipe"}, {"data", "x"}, {"mode", "a"}})));
+    answers.push_back(Call("CrabOnePictureByName", JsonObject({{"path", "pipe"}})));
+    answers.push_back(Call("ExportConfigFile", JsonObject({{"fileName", "pipe"}})));
+    answers.push_back(
+        Call("DownloadByFile", JsonObject({{"fileInfo", "{}"}, {"savedName", "pipe"}})));
+    answers.push_back(Call("ImportConfigFile", JsonObject({{"fileName", "pipe"}})));
     return answers;
   });
   const bool at_once = results.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
@@ -895,8 +908,8 @@ TEST_F(DeviceFilesTest, AFullDiskLeavesNoBrokenFileAndEveryFailureIsReported) {
     fs::create_directories(dir_ / "pictures");
     std::ofstream(dir_ / "keep.txt") << "old";
     std::ofstream(dir_ / "config.json") << "{}";
-    Call("AdjustImageParams", Params({{"brightness", 40}}));
-    Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}}));
+    Call("AdjustImageParams", JsonObject({{"brightness", 40}}));
+    Call("ControlRecordingVideo", JsonObject({{"path", "r.rec"}, {"enable", true}}));
     download = Download("d.rec");
     device_->TakeNotices();
   };
@@ -911,21 +924,23 @@ TEST_F(DeviceFilesTest, AFullDiskLeavesNoBrokenFileAndEveryFailureIsReported) {
         names += notice.name + (notice.args["success"].asBool() ? "+" : "") + " ";
       return names;
     };
-    expect(!Call("WriteFile", Params({{"fileName", "keep.txt"}, {"data", "new text"}})).asBool(),
-           "WriteFile said true");
+    expect(
+        !Call("WriteFile", JsonObject({{"fileName", "keep.txt"}, {"data", "new text"}})).asBool(),
+        "WriteFile said true");
     // More than the slack of the file's last block, which a full disk may still hold.
     const std::string more(16384, 'm');
-    expect(!Call("WriteFile", Params({{"fileName", "keep.txt"}, {"data", more}, {"mode", "a"}}))
+    expect(!Call("WriteFile", JsonObject({{"fileName", "keep.txt"}, {"data", more}, {"mode", "a"}}))
                 .asBool(),
            "an append said true");
     expect(Read(dir_ / "keep.txt") == "old", "keep.txt holds " + Read(dir_ / "keep.txt"));
-    expect(!Call("CrabOnePictureByName", Params({{"path", "snap.bmp"}})).asBool(),
+    expect(!Call("CrabOnePictureByName", JsonObject({{"path", "snap.bmp"}})).asBool(),
            "a picture said true");
-    expect(!Call("CrabOnePicture", Params({{"path", ""}})).asBool(), "a default picture said true");
+    expect(!Call("CrabOnePicture", JsonObject({{"path", ""}})).asBool(),
+           "a default picture said true");
     expect(!fs::exists(dir_ / "snap.bmp") && fs::is_empty(dir_ / "pictures"), "a picture was left");
     expect(notices().empty(), "a picture was reported");
     // An export's outcome comes with its event.
-    expect(Call("ExportConfigFile", Params({{"fileName", "config.json"}})).asBool(),
+    expect(Call("ExportConfigFile", JsonObject({{"fileName", "config.json"}})).asBool(),
            "the export was not taken on");
     expect(notices() == "ConfigFileExported ", "the export reported success");
     expect(Read(dir_ / "config.json") == "{}", "config.json holds " + Read(dir_ / "config.json"));
@@ -935,7 +950,7 @@ TEST_F(DeviceFilesTest, AFullDiskLeavesNoBrokenFileAndEveryFailureIsReported) {
     expect(Progress(download) == -1, "the download did not fail");
     expect(notices() == "DownLoadError ", "no DownLoadError");
     expect(!fs::exists(dir_ / "downloads" / "d.rec"), "a download was left");
-    Call("ControlRecordingVideo", Params({{"enable", false}}));
+    Call("ControlRecordingVideo", JsonObject({{"enable", false}}));
     expect(notices() == "RecordDiskFull ", "no RecordDiskFull");
     expect(!fs::exists(dir_ / "r.rec"), "a recording was left");
     for (const auto& entry : fs::recursive_directory_iterator(dir_))
@@ -950,7 +965,7 @@ TEST_F(DeviceFilesTest, AKilledDeviceLeavesOnlyTemporariesThatTheNextStartSweeps
   StartVideo();
   const pid_t child = ::fork();
   if (child == 0) {
-    Call("ControlRecordingVideo", Params({{"path", "r.rec"}, {"enable", true}}));
+    Call("ControlRecordingVideo", JsonObject({{"path", "r.rec"}, {"enable", true}}));
     Download("k.rec");
     Download("");
     ::raise(SIGKILL);

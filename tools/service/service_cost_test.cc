@@ -50,7 +50,7 @@ std::unique_ptr<Page> LoggedInPage(int port) {
 // Another page's calls are answered, each once.
 void ExpectAnswered(Page& page, int calls) {
   for (int i = 0; i < calls; ++i)
-    EXPECT_EQ(page.Result("host.selectView", Page::Params({{"view", 0}})), true);
+    EXPECT_EQ(page.Result("host.selectView", JsonObject({{"view", 0}})), true);
 }
 
 TEST(ServiceCostTest, AnImportOfManyTinyValuesIsRefusedBeforeItIsParsed) {
@@ -66,11 +66,11 @@ TEST(ServiceCostTest, AnImportOfManyTinyValuesIsRefusedBeforeItIsParsed) {
   const long before = PeakKiB(service.process());
 
   for (const char* file : {"many.json", "small.json"}) {
-    EXPECT_EQ(importer->Result("PostOneHttpRequest", Page::Params({{"url", "http://10.0.0.8/i"},
-                                                                   {"fileName", file},
-                                                                   {"contentType", ""},
-                                                                   {"sessionID", "s1"},
-                                                                   {"event", ""}})),
+    EXPECT_EQ(importer->Result("PostOneHttpRequest", JsonObject({{"url", "http://10.0.0.8/i"},
+                                                                 {"fileName", file},
+                                                                 {"contentType", ""},
+                                                                 {"sessionID", "s1"},
+                                                                 {"event", ""}})),
               true);
     ExpectAnswered(*other, 5);
   }

@@ -40,11 +40,11 @@ void StartVideo(Page& page) {
   page.OpenSession();
   ASSERT_TRUE(page.Publishes("LoginDeviceEx"));
   ASSERT_EQ(page.Result("LoginDeviceEx", LoginParams()), 0);
-  ASSERT_EQ(page.Result("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})), true);
+  ASSERT_EQ(page.Result("ConnectRealVideo", JsonObject({{"channel", 1}, {"stream", 0}})), true);
 }
 
 Json::Value Download(const std::string& name) {
-  return Page::Params({{"fileInfo", R"({"file": "a"})"}, {"saveName", name}, {"format", "dav"}});
+  return JsonObject({{"fileInfo", R"({"file": "a"})"}, {"saveName", name}, {"format", "dav"}});
 }
 
 #ifndef _WIN32  // making links needs a privilege on Windows
@@ -69,12 +69,12 @@ TEST(ServiceFilesTest, LinksPlantedInTheDataFolderAreNeverWrittenThrough) {
     Json::Value refused;
   };
   const Call calls[] = {
-      {"WriteFile", Page::Params({{"path", "f/notes.txt"}, {"buffer", "x"}, {"mode", "w"}}),
+      {"WriteFile", JsonObject({{"path", "f/notes.txt"}, {"buffer", "x"}, {"mode", "w"}}),
        "f/notes.txt", false},
-      {"CatchPicture", Page::Params({{"format", 0}, {"path", "f/snap.bmp"}}), "f/snap.bmp", false},
-      {"SnapOnePicture", Page::Params({{"path", "f/snap"}, {"format", "jpg"}, {"flag", false}}),
+      {"CatchPicture", JsonObject({{"format", 0}, {"path", "f/snap.bmp"}}), "f/snap.bmp", false},
+      {"SnapOnePicture", JsonObject({{"path", "f/snap"}, {"format", "jpg"}, {"flag", false}}),
        "f/snap.jpg", false},
-      {"RecordVideo", Page::Params({{"path", "f/clip.rec"}, {"format", 1}, {"enable", true}}),
+      {"RecordVideo", JsonObject({{"path", "f/clip.rec"}, {"format", 1}, {"enable", true}}),
        "f/clip.rec", false},
       {"DownloadByRecordFile", Download("d.rec"), "downloads/d.rec", -6},
   };
@@ -194,7 +194,7 @@ TEST(ServiceFilesTest, PagePathsWithControlCharactersAreRefused) {
   for (const std::string& path :
        {std::string("n\0.txt/../../../x", 17), std::string("a\nb.txt"), std::string("c\x7f")}) {
     const Json::Value answer = page.AnswerTo(
-        page.Call("WriteFile", Page::Params({{"path", path}, {"buffer", "x"}, {"mode", "w"}})));
+        page.Call("WriteFile", JsonObject({{"path", path}, {"buffer", "x"}, {"mode", "w"}})));
     // Refused as params that do not fit, or with the method's failure value.
     EXPECT_TRUE(answer["result"] == false || answer["error"]["code"] == -32602) << Compact(answer);
   }
@@ -208,12 +208,12 @@ TEST(ServiceFilesTest, TwoSessionsWithDefaultNamesKeepEachOthersFiles) {
   for (int session = 0; session < 2; ++session) {
     Page page(service.port());
     StartVideo(page);
-    EXPECT_EQ(page.Result("CatchPicture", Page::Params({{"format", 0}, {"path", ""}})), true);
+    EXPECT_EQ(page.Result("CatchPicture", JsonObject({{"format", 0}, {"path", ""}})), true);
     EXPECT_EQ(
-        page.Result("RecordVideo", Page::Params({{"path", ""}, {"format", 1}, {"enable", true}})),
+        page.Result("RecordVideo", JsonObject({{"path", ""}, {"format", 1}, {"enable", true}})),
         true);
     EXPECT_EQ(
-        page.Result("RecordVideo", Page::Params({{"path", ""}, {"format", 1}, {"enable", false}})),
+        page.Result("RecordVideo", JsonObject({{"path", ""}, {"format", 1}, {"enable", false}})),
         true);
   }
   EXPECT_EQ(FilesIn(service.data_dir() / "pictures"), 2u);
@@ -259,7 +259,7 @@ TEST(ServiceFilesTest, WorkCutShortByThePageOrTheStopIsWrittenOut) {
       Page page(service.port());
       StartVideo(page);
       ASSERT_EQ(page.Result("RecordVideo",
-                            Page::Params({{"path", "r.rec"}, {"format", 1}, {"enable", true}})),
+                            JsonObject({{"path", "r.rec"}, {"format", 1}, {"enable", true}})),
                 true);
       EXPECT_FALSE(fs::exists(recording)) << "a recording takes its name once complete";
       ASSERT_EQ(page.Result("DownloadByRecordFile", Download("d.rec")), 1);
@@ -284,7 +284,7 @@ TEST(ServiceFilesTest, WorkCutShortByThePageOrTheStopIsWrittenOut) {
 
 TEST(ServiceFilesTest, EachPageHasAQuotaOfBytesWritten) {
   RunningService service(Wharfgate::Testing::Environment{{"FERROWYN_PAGE_QUOTA_MIB", "1"}});
-  const Json::Value picture = Page::Params({{"format", 0}, {"path", ""}});
+  const Json::Value picture = JsonObject({{"format", 0}, {"path", ""}});
   {
     Page page(service.port());
     StartVideo(page);
@@ -301,7 +301,7 @@ TEST(ServiceFilesTest, EachPageHasAQuotaOfBytesWritten) {
 // Reconnecting resets a page's own quota, not the service's budget.
 TEST(ServiceFilesTest, AllPagesTogetherHaveABudgetOfBytes) {
   RunningService service(Wharfgate::Testing::Environment{{"FERROWYN_WRITE_BUDGET_MIB", "1"}});
-  const Json::Value picture = Page::Params({{"format", 0}, {"path", ""}});
+  const Json::Value picture = JsonObject({{"format", 0}, {"path", ""}});
   {
     Page page(service.port());
     StartVideo(page);
@@ -311,9 +311,8 @@ TEST(ServiceFilesTest, AllPagesTogetherHaveABudgetOfBytes) {
   Page next(service.port());
   StartVideo(next);
   EXPECT_EQ(next.Result("CatchPicture", picture), false);
-  EXPECT_EQ(
-      next.Result("RecordVideo", Page::Params({{"path", ""}, {"format", 1}, {"enable", true}})),
-      false);
+  EXPECT_EQ(next.Result("RecordVideo", JsonObject({{"path", ""}, {"format", 1}, {"enable", true}})),
+            false);
   EXPECT_EQ(FilesIn(service.data_dir() / "pictures"), 3u);
   EXPECT_EQ(FilesIn(service.data_dir() / "recordings"), 0u);
 }
@@ -323,7 +322,7 @@ TEST(ServiceFilesTest, AllPagesTogetherHaveABudgetOfBytes) {
 TEST(ServiceFilesTest, AllPagesTogetherHaveABudgetOfFiles) {
   RunningService service(Wharfgate::Testing::Environment{{"FERROWYN_WRITE_BUDGET_FILES", "3"}});
   const auto write = [](Page& page, const char* path, const char* mode) {
-    return page.Result("WriteFile", Page::Params({{"path", path}, {"buffer", ""}, {"mode", mode}}));
+    return page.Result("WriteFile", JsonObject({{"path", path}, {"buffer", ""}, {"mode", mode}}));
   };
   {
     Page page(service.port());
@@ -337,7 +336,7 @@ TEST(ServiceFilesTest, AllPagesTogetherHaveABudgetOfFiles) {
   StartVideo(next);
   EXPECT_EQ(write(next, "e4", "w"), false);
   EXPECT_EQ(write(next, "e5", "a"), false);
-  EXPECT_EQ(next.Result("CatchPicture", Page::Params({{"format", 0}, {"path", ""}})), false);
+  EXPECT_EQ(next.Result("CatchPicture", JsonObject({{"format", 0}, {"path", ""}})), false);
   EXPECT_EQ(write(next, "e1", "a"), true);
   EXPECT_FALSE(fs::exists(service.data_dir() / "e4"));
   EXPECT_FALSE(fs::exists(service.data_dir() / "e5"));
@@ -356,17 +355,17 @@ TEST(ServiceFilesTest, PagesMayNotNameTheServicesTemporaryFiles) {
     Json::Value refused;
   };
   const Call calls[] = {
-      {"WriteFile", Page::Params({{"path", ".ferrowyn-1-0.part"}, {"buffer", ""}, {"mode", "w"}}),
+      {"WriteFile", JsonObject({{"path", ".ferrowyn-1-0.part"}, {"buffer", ""}, {"mode", "w"}}),
        false},
       {"WriteFile",
-       Page::Params({{"path", "pictures/.ferrowyn-77-12.part"}, {"buffer", "x"}, {"mode", "a"}}),
+       JsonObject({{"path", "pictures/.ferrowyn-77-12.part"}, {"buffer", "x"}, {"mode", "a"}}),
        false},
       {"WriteFile",
-       Page::Params({{"path", ".ferrowyn-5-5.part/notes.txt"}, {"buffer", "x"}, {"mode", "w"}}),
+       JsonObject({{"path", ".ferrowyn-5-5.part/notes.txt"}, {"buffer", "x"}, {"mode", "w"}}),
        false},
-      {"CatchPicture", Page::Params({{"format", 0}, {"path", ".ferrowyn-2-3.part"}}), false},
+      {"CatchPicture", JsonObject({{"format", 0}, {"path", ".ferrowyn-2-3.part"}}), false},
       {"RecordVideo",
-       Page::Params({{"path", "recordings/.ferrowyn-4-0.part"}, {"format", 1}, {"enable", true}}),
+       JsonObject({{"path", "recordings/.ferrowyn-4-0.part"}, {"format", 1}, {"enable", true}}),
        false},
       {"DownloadByRecordFile", Download(".ferrowyn-9-9.part"), -6},
   };
@@ -379,7 +378,7 @@ TEST(ServiceFilesTest, PagesMayNotNameTheServicesTemporaryFiles) {
   // Names that merely look alike are a page's to use.
   EXPECT_EQ(
       page.Result("WriteFile",
-                  Page::Params({{"path", ".ferrowyn-x-1.part"}, {"buffer", "x"}, {"mode", "w"}})),
+                  JsonObject({{"path", ".ferrowyn-x-1.part"}, {"buffer", "x"}, {"mode", "w"}})),
       true);
 }
 
@@ -397,21 +396,21 @@ TEST(ServiceFilesTest, AFifoInTheDataFolderHoldsNoPageUp) {
     Json::Value params;
   };
   const Call calls[] = {
-      {"WriteFile", Page::Params({{"path", "pipe"}, {"buffer", "x"}, {"mode", "w"}})},
-      {"WriteFile", Page::Params({{"path", "pipe"}, {"buffer", "x"}, {"mode", "a"}})},
-      {"CatchPicture", Page::Params({{"format", 0}, {"path", "pipe"}})},
-      {"PostOneHttpRequest", Page::Params({{"url", "http://x/?s=1"},
-                                           {"fileName", "pipe"},
-                                           {"contentType", ""},
-                                           {"sessionID", "1"},
-                                           {"event", ""}})},
+      {"WriteFile", JsonObject({{"path", "pipe"}, {"buffer", "x"}, {"mode", "w"}})},
+      {"WriteFile", JsonObject({{"path", "pipe"}, {"buffer", "x"}, {"mode", "a"}})},
+      {"CatchPicture", JsonObject({{"format", 0}, {"path", "pipe"}})},
+      {"PostOneHttpRequest", JsonObject({{"url", "http://x/?s=1"},
+                                         {"fileName", "pipe"},
+                                         {"contentType", ""},
+                                         {"sessionID", "1"},
+                                         {"event", ""}})},
       {"RequestOneCGIInteraction",
-       Page::Params({{"url", "http://x/?s=1"}, {"fileName", "pipe"}, {"event", ""}})},
+       JsonObject({{"url", "http://x/?s=1"}, {"fileName", "pipe"}, {"event", ""}})},
   };
   for (const Call& call : calls) {
     const int id = page.Call(call.method, call.params);
     // The other page is answered meanwhile, and so is this one.
-    EXPECT_EQ(other.Result("SetVideoWndNum", Page::Params({{"num", 4}})), true) << call.method;
+    EXPECT_EQ(other.Result("SetVideoWndNum", JsonObject({{"num", 4}})), true) << call.method;
     EXPECT_TRUE(page.AnswerTo(id).isMember("result")) << call.method;
     if (::testing::Test::HasFailure()) {
       // A call waits on the FIFO: let it go, so that the launcher can stop.
@@ -438,7 +437,7 @@ TEST(ServiceFilesTest, AKilledLauncherLeavesNoFileHalfWrittenAndTheNextStartSwee
     Page page(service.port());
     StartVideo(page);
     ASSERT_EQ(page.Result("RecordVideo",
-                          Page::Params({{"path", "r.rec"}, {"format", 1}, {"enable", true}})),
+                          JsonObject({{"path", "r.rec"}, {"format", 1}, {"enable", true}})),
               true);
     ASSERT_EQ(page.Result("DownloadByRecordFile", Download("d.rec")), 1);
     service.process().Kill();

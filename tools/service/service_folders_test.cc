@@ -49,9 +49,8 @@ mode_t Mode(const fs::path& path) {
 }
 
 void WriteFile(Page& page, const std::string& path) {
-  EXPECT_EQ(
-      page.Result("WriteFile", Page::Params({{"path", path}, {"buffer", "x"}, {"mode", "w"}})),
-      true)
+  EXPECT_EQ(page.Result("WriteFile", JsonObject({{"path", path}, {"buffer", "x"}, {"mode", "w"}})),
+            true)
       << path;
 }
 

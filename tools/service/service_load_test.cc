@@ -110,9 +110,9 @@ void RunSessions(int port, int calls) {
         // Live video makes the plug-in fire events between the answers.
         if (live && (sent + i) % 5 == 0) {
           ids[p].push_back(
-              pages[p]->Call("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})));
+              pages[p]->Call("ConnectRealVideo", JsonObject({{"channel", 1}, {"stream", 0}})));
         } else {
-          ids[p].push_back(pages[p]->Call("host.selectView", Page::Params({{"view", 0}})));
+          ids[p].push_back(pages[p]->Call("host.selectView", JsonObject({{"view", 0}})));
         }
       }
     }
@@ -173,7 +173,7 @@ const HostileCase kHostilePages[] = {
     {"vanishes mid-call",
      [](Page& page) {
        page.OpenSession();
-       for (int i = 0; i < 20; ++i) page.Call("host.selectView", Page::Params({{"view", 0}}));
+       for (int i = 0; i < 20; ++i) page.Call("host.selectView", JsonObject({{"view", 0}}));
        beast::error_code ignored;
        beast::get_lowest_layer(page.ws()).socket().close(ignored);
      }},
@@ -231,7 +231,7 @@ void ExpectHealthyPage(int port) {
     const int status = page.Open();
     if (status == 101) {
       page.OpenSession();
-      EXPECT_TRUE(page.Result("host.selectView", Page::Params({{"view", 0}})).asBool());
+      EXPECT_TRUE(page.Result("host.selectView", JsonObject({{"view", 0}})).asBool());
       return;
     }
     ASSERT_EQ(status, 503);
@@ -277,7 +277,7 @@ TEST(ServiceFaultTest, EveryMethodIsAnsweredWhenTheDeviceRepliesBadly) {
     for (int i = 0; i < 4; ++i) ids.push_back(page.Call(name, params));
   }
   ExpectAnswersInOrder(page, ids);
-  EXPECT_TRUE(page.Result("host.selectView", Page::Params({{"view", 0}})).asBool());
+  EXPECT_TRUE(page.Result("host.selectView", JsonObject({{"view", 0}})).asBool());
   service.process().Signal(SIGTERM);
   EXPECT_EQ(service.process().Wait(kWait), 0);
 }
@@ -292,7 +292,7 @@ TEST(ServiceFaultTest, LoneSurrogatesComeBackAsValidText) {
   page.OpenSession();
   ASSERT_TRUE(page.Publishes("CreateMainVideoAnalyseShape"))
       << "the analysis adapter's methods are missing";
-  EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}})).asBool());
+  EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", JsonObject({{"flag", true}})).asBool());
   page.SendText(R"({"id": 100, "method": "CreateMainVideoAnalyseShape", "params": {"winID": 0,)"
                 R"( "eventName": "e\udc00", "shapeType": "Rect", "makedName": "Rect\udfff",)"
                 R"( "data": "{\"Rect\\udc00\": [[1, 2], [3, 4]]}", "param": "\udc00"}})");
@@ -304,7 +304,7 @@ TEST(ServiceFaultTest, LoneSurrogatesComeBackAsValidText) {
   EXPECT_TRUE(page.AnswerTo(101).isMember("result"));
   page.SendText(R"({"id": 102, "method": "no\udc00such"})");
   EXPECT_EQ(page.AnswerTo(102)["error"]["code"], -32601);
-  EXPECT_TRUE(page.Result("host.selectView", Page::Params({{"view", 0}})).asBool())
+  EXPECT_TRUE(page.Result("host.selectView", JsonObject({{"view", 0}})).asBool())
       << "the connection stays";
   service.process().Signal(SIGTERM);
   EXPECT_EQ(service.process().Wait(kWait), 0);
@@ -323,7 +323,7 @@ TEST(ServiceStopTest, ManySessionsMidCallEndInOrderAndTheServiceExits) {
     pages.back()->OpenSession();
   }
   for (auto& page : pages) {
-    for (int i = 0; i < 30; ++i) page->Call("host.selectView", Page::Params({{"view", 0}}));
+    for (int i = 0; i < 30; ++i) page->Call("host.selectView", JsonObject({{"view", 0}}));
   }
   service.process().Signal(SIGTERM);
   for (auto& page : pages) {
@@ -378,7 +378,7 @@ TEST(ServiceLimitTest, AnHttpFloodHoldsNoMoreThanTheLimitAndARealPageIsServed) {
   Page page(service.port());
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
-  EXPECT_TRUE(page.Result("host.selectView", Page::Params({{"view", 0}})).asBool());
+  EXPECT_TRUE(page.Result("host.selectView", JsonObject({{"view", 0}})).asBool());
   // Held are at most the limit: the rest were closed as they were
   // accepted, long before any time-out.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -456,7 +456,7 @@ TEST(ServiceTimeoutTest, IdlePagesAndSilentClientsAreCutActivePagesStay) {
 
   // The active page calls more often than the idle time-out.
   for (int i = 0; i < 8; ++i) {
-    EXPECT_TRUE(active.Result("host.selectView", Page::Params({{"view", 0}})).asBool()) << i;
+    EXPECT_TRUE(active.Result("host.selectView", JsonObject({{"view", 0}})).asBool()) << i;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   EXPECT_FALSE(idle.Next());

@@ -33,7 +33,7 @@ TEST(ServiceRecordTest, EverySessionOfABusyRunIsRecordedWithoutItsPassword) {
   const fs::path records = fs::path(SHIMWELL_RECORDINGS_DIR) / "service";
   fs::remove_all(records);
   RunningService service(Environment{{"FERROWYN_RECORD", records.string()}});
-  const Json::Value video = Page::Params({{"channel", 1}, {"stream", 0}});
+  const Json::Value video = JsonObject({{"channel", 1}, {"stream", 0}});
 
   auto first = std::make_unique<Page>(service.port());
   auto second = std::make_unique<Page>(service.port());
@@ -47,35 +47,36 @@ TEST(ServiceRecordTest, EverySessionOfABusyRunIsRecordedWithoutItsPassword) {
   EXPECT_EQ(second->Result("LoginDeviceEx", LoginParams()), 0);
   EXPECT_EQ(first->Result("ConnectRealVideo", video), true);
   EXPECT_EQ(second->Result("ConnectRealVideo", video), true);
-  first->Result("RecordVideo", Page::Params({{"path", ""}, {"format", "dav"}, {"enable", true}}));
-  first->Result("SetVideoWndNum", Page::Params({{"num", 4}}));
-  first->Result("host.selectView", Page::Params({{"view", 1}}));
+  first->Result("RecordVideo", JsonObject({{"path", ""}, {"format", "dav"}, {"enable", true}}));
+  first->Result("SetVideoWndNum", JsonObject({{"num", 4}}));
+  first->Result("host.selectView", JsonObject({{"view", 1}}));
   first->Result("ConnectRealVideo", video);
-  EXPECT_EQ(first->Result("DownloadByRecordFile", Page::Params({{"fileInfo", R"({"file": "a"})"},
-                                                                {"saveName", "a.rec"},
-                                                                {"format", "dav"}})),
-            1);
+  EXPECT_EQ(
+      first->Result(
+          "DownloadByRecordFile",
+          JsonObject({{"fileInfo", R"({"file": "a"})"}, {"saveName", "a.rec"}, {"format", "dav"}})),
+      1);
   for (int i = 0; i < 3; ++i) {
-    first->Result("GetPlaybackMsg", Page::Params({{"lcmd", 0}}));
+    first->Result("GetPlaybackMsg", JsonObject({{"lcmd", 0}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  first->Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}}));
+  first->Result("EnableVideoAnalyseModule", JsonObject({{"flag", true}}));
   EXPECT_GT(first
                 ->Result("CreateMainVideoAnalyseShape",
-                         Page::Params({{"winID", 1},
-                                       {"eventName", "Cross"},
-                                       {"shapeType", "Rect"},
-                                       {"makedName", "Rect"},
-                                       {"data", R"({"Rect": [[10, 20], [300, 200]]})"},
-                                       {"param", ""}}))
+                         JsonObject({{"winID", 1},
+                                     {"eventName", "Cross"},
+                                     {"shapeType", "Rect"},
+                                     {"makedName", "Rect"},
+                                     {"data", R"({"Rect": [[10, 20], [300, 200]]})"},
+                                     {"param", ""}}))
                 .asInt(),
             0);
-  first->Result("RegionClip", Page::Params({{"width", 704},
-                                            {"height", 576},
-                                            {"left", 1},
-                                            {"top", 2},
-                                            {"right", 30},
-                                            {"buttom", 40}}));
+  first->Result("RegionClip", JsonObject({{"width", 704},
+                                          {"height", 576},
+                                          {"left", 1},
+                                          {"top", 2},
+                                          {"right", 30},
+                                          {"buttom", 40}}));
 
   // The second page goes away mid-session and comes back as a new one.
   second->Call("ConnectRealVideo", video);
@@ -88,7 +89,7 @@ TEST(ServiceRecordTest, EverySessionOfABusyRunIsRecordedWithoutItsPassword) {
   // The service stops with calls of both pages under way.
   for (int i = 0; i < 5; ++i) {
     first->Call("ConnectRealVideo", video);
-    second->Call("host.selectView", Page::Params({{"view", 0}}));
+    second->Call("host.selectView", JsonObject({{"view", 0}}));
   }
   service.Stop(SIGTERM);
 

@@ -30,7 +30,7 @@ TEST_F(ServiceTest, SessionOpensAndPublishesMethodsWithTemplates) {
   Page page(port());
   ASSERT_EQ(page.Open(), 101);
   const Json::Value answer =
-      page.AnswerTo(page.Call("session.open", Page::Params({{"pageType", "web3.0"}})));
+      page.AnswerTo(page.Call("session.open", JsonObject({{"pageType", "web3.0"}})));
   ASSERT_TRUE(answer["result"]["methods"].isArray()) << Compact(answer);
   EXPECT_FALSE(answer["result"]["methods"].empty());
   for (const Json::Value& method : answer["result"]["methods"]) {
@@ -110,16 +110,14 @@ TEST_F(ServiceTest, BadMessagesGetErrorAnswersAndTheConnectionStays) {
   page.OpenSession();
   EXPECT_EQ(page.AnswerTo(page.Call("NoSuchMethod"))["error"]["code"], -32601);
   EXPECT_EQ(page.AnswerTo(
-                page.Call("session.open", Page::Params({{"pageType", "web3.0"}})))["error"]["code"],
+                page.Call("session.open", JsonObject({{"pageType", "web3.0"}})))["error"]["code"],
             -32001);
-  EXPECT_EQ(
-      page.AnswerTo(page.Call("host.selectView", Page::Params({{"view", 5}})))["error"]["code"],
-      -32602);
+  EXPECT_EQ(page.AnswerTo(page.Call("host.selectView", JsonObject({{"view", 5}})))["error"]["code"],
+            -32602);
   if (page.Publishes("GetPlayedTime")) {
     // A parameter of the wrong type is rejected before the plug-in runs.
-    EXPECT_EQ(
-        page.AnswerTo(page.Call("GetPlayedTime", Page::Params({{"nope", 1}})))["error"]["code"],
-        -32602);
+    EXPECT_EQ(page.AnswerTo(page.Call("GetPlayedTime", JsonObject({{"nope", 1}})))["error"]["code"],
+              -32602);
   }
   EXPECT_TRUE(page.Result("session.createView").asBool()) << "the connection is still up";
 }
@@ -131,15 +129,15 @@ TEST_F(ServiceTest, LoginAndLiveVideoWithTheirEvents) {
   ASSERT_TRUE(page.Publishes("LoginDeviceEx")) << "the live-view adapter's methods are missing";
   page.Result("session.createView");
   auto login = [&](const char* password) {
-    return page.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"},
-                                                      {"port", 80},
-                                                      {"username", "admin"},
-                                                      {"password", password},
-                                                      {"specCap", 0}}));
+    return page.Result("LoginDeviceEx", JsonObject({{"ip", "10.0.0.2"},
+                                                    {"port", 80},
+                                                    {"username", "admin"},
+                                                    {"password", password},
+                                                    {"specCap", 0}}));
   };
   EXPECT_EQ(login("wrong"), -1);
   EXPECT_EQ(login("admin"), 0);
-  EXPECT_EQ(page.Result("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})), true);
+  EXPECT_EQ(page.Result("ConnectRealVideo", JsonObject({{"channel", 1}, {"stream", 0}})), true);
   const std::optional<Json::Value> state = page.Event("StateChanged");
   ASSERT_TRUE(state);
   EXPECT_EQ((*state)["args"], Parse("[0, 1, 0]"));
@@ -155,10 +153,10 @@ TEST(ServiceViewTest, LiveVideoStartsOnTheViewPickedAtTheHost) {
   page.OpenSession();
   page.Result("session.createView");
   ASSERT_EQ(page.Result("LoginDeviceEx", LoginParams()), 0);
-  const Json::Value video = Page::Params({{"channel", 1}, {"stream", 0}});
+  const Json::Value video = JsonObject({{"channel", 1}, {"stream", 0}});
   EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
-  page.Result("SetVideoWndNum", Page::Params({{"num", 4}}));
-  page.Result("host.selectView", Page::Params({{"view", 1}}));
+  page.Result("SetVideoWndNum", JsonObject({{"num", 4}}));
+  page.Result("host.selectView", JsonObject({{"view", 1}}));
   EXPECT_EQ(page.Result("ConnectRealVideo", video), true);
   page.Result("session.createView");  // collects the view state that followed
   const Json::Value players = page.LastViewState()["players"];
@@ -172,14 +170,15 @@ TEST_F(ServiceTest, DownloadProgressReachesOneHundred) {
   page.OpenSession();
   ASSERT_TRUE(page.Publishes("DownloadByRecordFile"))
       << "the playback adapter's methods are missing";
-  EXPECT_EQ(page.Result("DownloadByRecordFile", Page::Params({{"fileInfo", R"({"file": "a"})"},
-                                                              {"saveName", "a.rec"},
-                                                              {"format", "dav"}})),
-            1);
+  EXPECT_EQ(
+      page.Result(
+          "DownloadByRecordFile",
+          JsonObject({{"fileInfo", R"({"file": "a"})"}, {"saveName", "a.rec"}, {"format", "dav"}})),
+      1);
   int progress = 0;
   const auto deadline = std::chrono::steady_clock::now() + kWait;
   while (progress < 100 && std::chrono::steady_clock::now() < deadline) {
-    const int now = page.Result("GetPlaybackMsg", Page::Params({{"lcmd", 0}})).asInt();
+    const int now = page.Result("GetPlaybackMsg", JsonObject({{"lcmd", 0}})).asInt();
     EXPECT_GE(now, progress);
     progress = now;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -196,23 +195,23 @@ TEST_F(ServiceTest, ViewStateDrawsAnalysisShapesAndTheClipRegionOnTheirViews) {
       << "the analysis adapter's methods are missing";
   ASSERT_TRUE(page.Publishes("RegionClip")) << "the region clip adapter's method is missing";
   page.Result("session.createView");
-  page.Result("SetVideoWndNum", Page::Params({{"num", 4}}));
-  page.Result("host.selectView", Page::Params({{"view", 3}}));
-  EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}})).asBool());
+  page.Result("SetVideoWndNum", JsonObject({{"num", 4}}));
+  page.Result("host.selectView", JsonObject({{"view", 3}}));
+  EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", JsonObject({{"flag", true}})).asBool());
   const Json::Value shape_id = page.Result(
-      "CreateMainVideoAnalyseShape", Page::Params({{"winID", 3},
-                                                   {"eventName", "Cross"},
-                                                   {"shapeType", "Rect"},
-                                                   {"makedName", "Rect"},
-                                                   {"data", R"({"Rect": [[10, 20], [300, 200]]})"},
-                                                   {"param", ""}}));
+      "CreateMainVideoAnalyseShape", JsonObject({{"winID", 3},
+                                                 {"eventName", "Cross"},
+                                                 {"shapeType", "Rect"},
+                                                 {"makedName", "Rect"},
+                                                 {"data", R"({"Rect": [[10, 20], [300, 200]]})"},
+                                                 {"param", ""}}));
   ASSERT_GT(shape_id.asInt(), 0);
-  EXPECT_EQ(page.Result("RegionClip", Page::Params({{"width", 704},
-                                                    {"height", 576},
-                                                    {"left", 1},
-                                                    {"top", 2},
-                                                    {"right", 30},
-                                                    {"buttom", 40}})),
+  EXPECT_EQ(page.Result("RegionClip", JsonObject({{"width", 704},
+                                                  {"height", 576},
+                                                  {"left", 1},
+                                                  {"top", 2},
+                                                  {"right", 30},
+                                                  {"buttom", 40}})),
             0);
   // The view state follows each answer; one more call collects it.
   page.Result("session.createView");
@@ -233,16 +232,16 @@ TEST_F(ServiceTest, ViewStateAfterTheFirstIsSentAsChanges) {
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
   page.Result("session.createView");
-  EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", Page::Params({{"flag", true}})).asBool());
+  EXPECT_TRUE(page.Result("EnableVideoAnalyseModule", JsonObject({{"flag", true}})).asBool());
   auto shape = [&page](const std::string& note) {
     return page
         .Result("CreateMainVideoAnalyseShape",
-                Page::Params({{"winID", 0},
-                              {"eventName", "Cross"},
-                              {"shapeType", "Rect"},
-                              {"makedName", "Rect"},
-                              {"data", R"({"Rect": [[1, 2], [3, 4]], "Note": ")" + note + "\"}"},
-                              {"param", ""}}))
+                JsonObject({{"winID", 0},
+                            {"eventName", "Cross"},
+                            {"shapeType", "Rect"},
+                            {"makedName", "Rect"},
+                            {"data", R"({"Rect": [[1, 2], [3, 4]], "Note": ")" + note + "\"}"},
+                            {"param", ""}}))
         .asString();
   };
   const std::string first = shape("first-shape");
@@ -270,16 +269,15 @@ TEST_F(ServiceTest, ViewStateAfterTheFirstIsSentAsChanges) {
   EXPECT_TRUE(change["removed"].empty());
   EXPECT_EQ(Compact(made[0]).find("first-shape"), std::string::npos) << "the page has it already";
 
-  EXPECT_TRUE(pushed_after([&] {
-                page.Result("GetVideoAnalyseShapeConfigData",
-                            Page::Params({{"shapeID", std::stoi(first)}}));
-              }).empty())
+  EXPECT_TRUE(
+      pushed_after([&] {
+        page.Result("GetVideoAnalyseShapeConfigData", JsonObject({{"shapeID", std::stoi(first)}}));
+      }).empty())
       << "a call that moves nothing sends nothing";
 
   const std::vector<Json::Value> deleted = pushed_after([&] {
-    EXPECT_TRUE(
-        page.Result("DeleteVideoAnalyseShape", Page::Params({{"shapeID", std::stoi(first)}}))
-            .asBool());
+    EXPECT_TRUE(page.Result("DeleteVideoAnalyseShape", JsonObject({{"shapeID", std::stoi(first)}}))
+                    .asBool());
   });
   ASSERT_EQ(deleted.size(), 1u);
   EXPECT_TRUE(deleted[0]["viewChange"]["set"].empty()) << Compact(deleted[0]);
@@ -356,17 +354,17 @@ TEST_F(ServiceTest, TwoSessionsShareNoState) {
   // B has not opened its session, whatever A did.
   EXPECT_EQ(b.AnswerTo(b.Call("session.createView"))["error"]["code"], -32001);
   b.OpenSession();
-  EXPECT_TRUE(a.Result("host.selectView", Page::Params({{"view", 0}})).asBool());
+  EXPECT_TRUE(a.Result("host.selectView", JsonObject({{"view", 0}})).asBool());
   if (!a.Publishes("LoginDeviceEx")) return;
-  EXPECT_EQ(a.Result("LoginDeviceEx", Page::Params({{"ip", "10.0.0.2"},
-                                                    {"port", 80},
-                                                    {"username", "admin"},
-                                                    {"password", "admin"},
-                                                    {"specCap", 0}})),
+  EXPECT_EQ(a.Result("LoginDeviceEx", JsonObject({{"ip", "10.0.0.2"},
+                                                  {"port", 80},
+                                                  {"username", "admin"},
+                                                  {"password", "admin"},
+                                                  {"specCap", 0}})),
             0);
-  EXPECT_EQ(b.Result("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})), false)
+  EXPECT_EQ(b.Result("ConnectRealVideo", JsonObject({{"channel", 1}, {"stream", 0}})), false)
       << "B's device is not logged in";
-  EXPECT_EQ(a.Result("ConnectRealVideo", Page::Params({{"channel", 1}, {"stream", 0}})), true);
+  EXPECT_EQ(a.Result("ConnectRealVideo", JsonObject({{"channel", 1}, {"stream", 0}})), true);
 }
 
 // Only a signal stops the launcher from outside, and Windows has none for a
@@ -378,7 +376,7 @@ TEST(ServiceStopTest, CallsInFlightAreAnsweredOrTheConnectionClosesCleanly) {
   ASSERT_EQ(page.Open(), 101);
   page.OpenSession();
   constexpr int kCalls = 50;
-  for (int i = 0; i < kCalls; ++i) page.Call("host.selectView", Page::Params({{"view", 0}}));
+  for (int i = 0; i < kCalls; ++i) page.Call("host.selectView", JsonObject({{"view", 0}}));
   service.process().Signal(SIGINT);
   int answered = 0;
   while (std::optional<Json::Value> message = page.Next()) {

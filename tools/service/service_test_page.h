@@ -22,8 +22,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "testing/json_object.h"
 #include "testing/test_process.h"
 #include "tools/common/compact_json.h"
+#include "tools/common/free_port.h"
 
 namespace ferrowyn {
 namespace test {
@@ -39,12 +41,8 @@ using Wharfgate::Testing::TemporaryDirectory;
 
 constexpr std::chrono::milliseconds kWait{10000};
 
-// A port nothing listens on at the moment.
-inline int FreePort() {
-  net::io_context ioc;
-  tcp::acceptor acceptor(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
+using tools::FreePort;
+using tools::test::JsonObject;
 
 inline std::string Compact(const Json::Value& value) { return tools::CompactJson(value); }
 
@@ -342,15 +340,9 @@ class Page {
   const std::vector<Json::Value>& received() const { return seen_; }
   bool Publishes(const std::string& method) const { return methods_.count(method) > 0; }
   void OpenSession() {
-    const Json::Value result = Result("session.open", Params({{"pageType", "web3.0"}}));
+    const Json::Value result = Result("session.open", JsonObject({{"pageType", "web3.0"}}));
     for (const Json::Value& method : result["methods"])
       methods_[method["name"].asString()] = method;
-  }
-
-  static Json::Value Params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
-    Json::Value params(Json::objectValue);
-    for (const auto& [key, value] : members) params[key] = value;
-    return params;
   }
 
   websocket::stream<beast::tcp_stream>& ws() { return ws_; }
@@ -381,11 +373,11 @@ class Page {
 
 // The params of a login the device accepts.
 inline Json::Value LoginParams() {
-  return Page::Params({{"ip", "10.0.0.2"},
-                       {"port", 80},
-                       {"username", "admin"},
-                       {"password", "admin"},
-                       {"specCap", 0}});
+  return JsonObject({{"ip", "10.0.0.2"},
+                     {"port", 80},
+                     {"username", "admin"},
+                     {"password", "admin"},
+                     {"specCap", 0}});
 }
 
 }  // namespace test

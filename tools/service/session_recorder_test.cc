@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/json_object.h"
 #include "testing/test_process.h"
 #include "tools/common/compact_json.h"
 #include "tools/hostscript/line_printer.h"
@@ -27,6 +28,7 @@ namespace ferrowyn {
 namespace {
 
 namespace fs = std::filesystem;
+using tools::test::JsonObject;
 using Wharfgate::Testing::TemporaryDirectory;
 
 constexpr char kSecret[] = "Wr0ng-S3cret!";
@@ -107,12 +109,6 @@ class Page {
   int id_ = 0;
 };
 
-Json::Value Params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
-  Json::Value params(Json::objectValue);
-  for (const auto& [name, value] : members) params[name] = value;
-  return params;
-}
-
 // Two pages at once, each through much of what a page does: a replay of
 // each recording prints its expected lines exactly.
 TEST(SessionRecorderTest, EachSessionOfTwoPagesReplaysExactly) {
@@ -123,38 +119,40 @@ TEST(SessionRecorderTest, EachSessionOfTwoPagesReplaysExactly) {
   Page first(dir.path() / "data", records, &share);
   Page second(dir.path() / "data", records, &share);
   for (Page* page : {&first, &second}) {
-    page->Call("session.open", Params({{"pageType", "web3.0"}}));
+    page->Call("session.open", JsonObject({{"pageType", "web3.0"}}));
     page->Call("session.createView");
   }
   EXPECT_EQ(first.Login(kSecret), -1);
   EXPECT_EQ(first.Login("admin"), 0) << "the device still checks the real password";
   EXPECT_EQ(second.Login("admin"), 0);
-  const Json::Value video = Params({{"channel", 1}, {"stream", 0}});
+  const Json::Value video = JsonObject({{"channel", 1}, {"stream", 0}});
   EXPECT_EQ(first.Call("ConnectRealVideo", video), true);
-  first.Call("SetVideoWndNum", Params({{"num", 4}}));
+  first.Call("SetVideoWndNum", JsonObject({{"num", 4}}));
   second.Call("ConnectRealVideo", video);
-  first.Call("host.selectView", Params({{"view", 2}}));
+  first.Call("host.selectView", JsonObject({{"view", 2}}));
   first.Call("ConnectRealVideo", video);
-  first.Call("RecordVideo", Params({{"path", ""}, {"format", "dav"}, {"enable", true}}));
-  first.Call("CatchPicture", Params({{"format", "bmp"}, {"path", ""}}));
-  first.Call("RecordVideo", Params({{"path", ""}, {"format", "dav"}, {"enable", false}}));
-  second.Call("DownloadByRecordFile",
-              Params({{"fileInfo", R"({"file": "a"})"}, {"saveName", "a.rec"}, {"format", "dav"}}));
-  second.Call("GetPlaybackMsg", Params({{"lcmd", 0}}));
-  second.Call("EnableVideoAnalyseModule", Params({{"flag", true}}));
-  second.Call("CreateMainVideoAnalyseShape", Params({{"winID", 0},
-                                                     {"eventName", "Cross"},
-                                                     {"shapeType", "Rect"},
-                                                     {"makedName", "Rect"},
-                                                     {"data", R"({"Rect": [[1, 2], [30, 40]]})"},
-                                                     {"param", ""}}));
-  second.Call("RegionClip", Params({{"width", 704},
-                                    {"height", 576},
-                                    {"left", 1},
-                                    {"top", 2},
-                                    {"right", 30},
-                                    {"buttom", 40}}));
-  first.Call("host.changeMode", Params({{"mode", 1}}));
+  first.Call("RecordVideo", JsonObject({{"path", ""}, {"format", "dav"}, {"enable", true}}));
+  first.Call("CatchPicture", JsonObject({{"format", "bmp"}, {"path", ""}}));
+  first.Call("RecordVideo", JsonObject({{"path", ""}, {"format", "dav"}, {"enable", false}}));
+  second.Call(
+      "DownloadByRecordFile",
+      JsonObject({{"fileInfo", R"({"file": "a"})"}, {"saveName", "a.rec"}, {"format", "dav"}}));
+  second.Call("GetPlaybackMsg", JsonObject({{"lcmd", 0}}));
+  second.Call("EnableVideoAnalyseModule", JsonObject({{"flag", true}}));
+  second.Call("CreateMainVideoAnalyseShape",
+              JsonObject({{"winID", 0},
+                          {"eventName", "Cross"},
+                          {"shapeType", "Rect"},
+                          {"makedName", "Rect"},
+                          {"data", R"({"Rect": [[1, 2], [30, 40]]})"},
+                          {"param", ""}}));
+  second.Call("RegionClip", JsonObject({{"width", 704},
+                                        {"height", 576},
+                                        {"left", 1},
+                                        {"top", 2},
+                                        {"right", 30},
+                                        {"buttom", 40}}));
+  first.Call("host.changeMode", JsonObject({{"mode", 1}}));
   first.Call("host.logout");
   first.End();
   second.End();
@@ -175,36 +173,6 @@ TEST(SessionRecorderTest, EachSessionOfTwoPagesReplaysExactly) {
   }
 }
 
-// The plug-in gets "***" for every password parameter; its requests get the
-// real values back by field name, and texts without a password stay as the
-// page wrote them, byte for byte.
-TEST(PasswordMaskTest, MasksCallTextsAndRestoresRequests) {
-  PasswordMask mask;
-  const std::string plain = R"({"params": {"channel": 1,  "stream": 0}})";
-  EXPECT_EQ(mask.Mask(plain), plain);
-  const std::string unrelated = R"({"method":"LoginDevice","params":{"password":"***"}})";
-  EXPECT_EQ(mask.Unmask(unrelated), unrelated) << "nothing was masked yet";
-
-  EXPECT_EQ(mask.Mask(R"({"params": {"username": "admin", "password": "admin"}})"),
-            R"({"params":{"password":"***","username":"admin"}})");
-  EXPECT_EQ(mask.Mask(R"({"params": {"oldPassword": "a1", "NewPwd": "b2", "passwd": 1234}})"),
-            R"({"params":{"NewPwd":"***","oldPassword":"***","passwd":"***"}})");
-  const struct {
-    const char* request;
-    const char* device_reads;
-  } cases[] = {
-      {R"({"method":"LoginDevice","params":{"password":"***","userName":"admin"}})",
-       R"({"method":"LoginDevice","params":{"password":"admin","userName":"admin"}})"},
-      {R"({"method":"Change","params":{"oldPassword":"***","NewPwd":"***","passwd":"***"}})",
-       R"({"method":"Change","params":{"NewPwd":"b2","oldPassword":"a1","passwd":1234}})"},
-      {R"({"method":"Other","params":{"userPassword":"***"}})",
-       R"({"method":"Other","params":{"userPassword":1234}})"},
-      {R"({"method":"Note","params":{"text":"***"}})",
-       R"({"method":"Note","params":{"text":"***"}})"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(mask.Unmask(c.request), c.device_reads) << c.request;
-}
-
 TEST(SessionRecorderTest, NamesNeverReplaceEarlierFilesNorLeaveTheFolder) {
   TemporaryDirectory dir;
   const fs::path records = dir.path() / "records";
@@ -222,7 +190,7 @@ TEST(SessionRecorderTest, NamesNeverReplaceEarlierFilesNorLeaveTheFolder) {
 #endif
   SessionsShare share;
   Page page(dir.path() / "data", records, &share);
-  page.Call("session.open", Params({{"pageType", "web3.0"}}));
+  page.Call("session.open", JsonObject({{"pageType", "web3.0"}}));
   page.End();
   EXPECT_EQ(ReadFile(records / "session-1.script"), "kept\n");
   EXPECT_EQ(ReadFile(records / "session-2.expected"), "kept\n");

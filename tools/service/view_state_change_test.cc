@@ -2,32 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/json_object.h"
+
 namespace ferrowyn {
 namespace {
 
-Json::Value Object(std::initializer_list<std::pair<const char*, Json::Value>> members) {
-  Json::Value object(Json::objectValue);
-  for (const auto& [key, value] : members) object[key] = value;
-  return object;
-}
+using tools::test::JsonObject;
 
 // The whole state goes out once; after it only parts whose text moved, and
 // members that went away as removed.
 TEST(ViewStateChangeTest, SendsWhatMovedAfterTheWhole) {
   ViewStateChange change;
   change.Compare({"split"}, 1);
-  change.CompareMembers({"shapes"}, Object({{"clip", 1}, {"line", 2}}));
-  change.Moved({"analysis", "shapes", "7"}, Object({{"view", 0}}));
+  change.CompareMembers({"shapes"}, JsonObject({{"clip", 1}, {"line", 2}}));
+  change.Moved({"analysis", "shapes", "7"}, JsonObject({{"view", 0}}));
   EXPECT_EQ(
-      change.TakeWhole(Object({{"shapes", Json::Value(Json::objectValue)}})),
+      change.TakeWhole(JsonObject({{"shapes", Json::Value(Json::objectValue)}})),
       R"({"viewState":{"analysis":{"shapes":{"7":{"view":0}}},"shapes":{"clip":1,"line":2},"split":1}})");
 
   change.Compare({"split"}, 1);
-  change.CompareMembers({"shapes"}, Object({{"clip", 1}, {"line", 2}}));
+  change.CompareMembers({"shapes"}, JsonObject({{"clip", 1}, {"line", 2}}));
   EXPECT_TRUE(change.empty()) << "nothing moved";
 
   change.Compare({"split"}, 4);
-  change.CompareMembers({"shapes"}, Object({{"clip", 3}}));
+  change.CompareMembers({"shapes"}, JsonObject({{"clip", 3}}));
   change.Moved({"analysis", "shapes", "7"}, Json::Value());
   EXPECT_EQ(change.TakeChange(),
             R"({"viewChange":{"removed":[["shapes","line"],["analysis","shapes","7"]],)"
