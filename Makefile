@@ -112,4 +112,4 @@ bench: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target Shimwell shimwell-bench shimwell-bench-table \
 		Wharfgate Ferrowyn shimwell-bench-service
-	tools/bench/run_bench.sh build/release build/bench
+	tools/bench/run-bench build/release build/bench
