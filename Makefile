@@ -1,7 +1,7 @@
 # The front door.  `make demo` runs the main job, `make check` runs the tests.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build check format-check format asan fuzz memcheck windows dist reproducible demo demo-windows clean
+.PHONY: all setup build check install uninstall format-check format asan fuzz memcheck windows dist reproducible demo demo-windows clean
 
 all: build
 
@@ -14,6 +14,17 @@ build: setup
 
 check: build
 	ctest --preset default -j $(JOBS)
+
+# The launcher, its modules and the page in PREFIX/lib/shimwell, the command
+# PREFIX/bin/wharfgate and the desktop entry for wharfgate:// addresses
+# (registered when PREFIX is the user's own, as ~/.local is).  `make
+# uninstall` with the same PREFIX removes them.
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	cmake -DPREFIX="$(PREFIX)" -P cmake/linux/Uninstall.cmake
 
 # The sources' layout: clang-format for C++, Prettier for the page and the
 # browser tests.  `make format` rewrites what differs.

@@ -81,10 +81,15 @@ fs::path DefaultPlugin(const fs::path& module_dir) {
 }
 
 fs::path DefaultWebDir(const fs::path& module_dir) {
+  // An installation's own page first: the source tree it was built from
+  // may have moved on.
+  const fs::path beside = module_dir / "web";
 #ifdef FERROWYN_SOURCE_WEB_DIR
-  if (fs::is_directory(FERROWYN_SOURCE_WEB_DIR)) return FERROWYN_SOURCE_WEB_DIR;
+  if (!fs::is_directory(beside) && fs::is_directory(FERROWYN_SOURCE_WEB_DIR)) {
+    return FERROWYN_SOURCE_WEB_DIR;
+  }
 #endif
-  return module_dir / "web";
+  return beside;
 }
 
 std::string Lower(std::string text) {
