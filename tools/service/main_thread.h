@@ -36,6 +36,10 @@ class MainThread {
     return true;
   }
 
+  // Ends the main thread's loop as a termination signal does: the launcher
+  // then stops the service.  Any thread.
+  void Quit() { static_cast<void>(Platform::PostQuit(id_)); }
+
   // Refuses further posts.  Any thread.
   void Shut() {
     std::lock_guard<std::mutex> lock(mutex_);

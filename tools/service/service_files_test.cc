@@ -242,14 +242,15 @@ bool Eventually(Condition done) {
 }
 
 TEST(ServiceFilesTest, WorkCutShortByThePageOrTheStopIsWrittenOut) {
-  // A stop by SIGTERM, or by SIGHUP as when the launcher's terminal closes.
-  enum class Cut { kPageGoesAway, kStop, kHangUp };
-  for (Cut cut : {Cut::kPageGoesAway, Cut::kStop, Cut::kHangUp}) {
+  // A stop by SIGTERM, by SIGHUP as when the launcher's terminal closes, or
+  // by the page's own call.
+  enum class Cut { kPageGoesAway, kStop, kHangUp, kStopCall };
+  for (Cut cut : {Cut::kPageGoesAway, Cut::kStop, Cut::kHangUp, Cut::kStopCall}) {
 #ifdef _WIN32
-    if (cut != Cut::kPageGoesAway) continue;  // no signal stops a windowless program
-#else
-    SCOPED_TRACE(static_cast<int>(cut));
+    // No signal stops a windowless program.
+    if (cut == Cut::kStop || cut == Cut::kHangUp) continue;
 #endif
+    SCOPED_TRACE(static_cast<int>(cut));
     RunningService service;
     const fs::path recording = service.data_dir() / "r.rec";
     const fs::path download = service.data_dir() / "downloads" / "d.rec";
@@ -269,6 +270,10 @@ TEST(ServiceFilesTest, WorkCutShortByThePageOrTheStopIsWrittenOut) {
       if (cut == Cut::kStop) service.Stop(SIGTERM);
       if (cut == Cut::kHangUp) service.Stop(SIGHUP);
 #endif
+      if (cut == Cut::kStopCall) {
+        EXPECT_EQ(page.Result("service.stop"), true);
+        EXPECT_EQ(service.process().Wait(kWait), 0);
+      }
     }
     const char* what = cut == Cut::kPageGoesAway ? "when the page went away" : "at the stop";
     EXPECT_TRUE(Eventually([&] {

@@ -398,6 +398,33 @@ TEST(ServiceStopTest, CallsInFlightAreAnsweredOrTheConnectionClosesCleanly) {
 }
 #endif
 
+// A page of an allowed origin stops the service: its call is answered, then
+// every page, the caller too, gets a close frame saying the service goes
+// away (not a dropped connection), and the launcher ends with 0.  A page
+// may stop it before opening a session.
+TEST(ServiceStopTest, APageStopsTheServiceAndEveryPageIsToldSo) {
+  for (const bool session : {true, false}) {
+    SCOPED_TRACE(session ? "with a session" : "before the session opens");
+    RunningService service;
+    Page stopper(service.port());
+    Page other(service.port());
+    ASSERT_EQ(stopper.Open("http://page.test"), 101);
+    ASSERT_EQ(other.Open(), 101);
+    if (session) {
+      stopper.OpenSession();
+      other.OpenSession();
+    }
+    EXPECT_EQ(stopper.Result("service.stop"), true);
+    for (Page* page : {&stopper, &other}) {
+      while (page->Next()) {
+      }
+      EXPECT_EQ(page->closed(), websocket::error::closed) << page->closed().message();
+      EXPECT_EQ(page->ws().reason().code, websocket::close_code::going_away);
+    }
+    EXPECT_EQ(service.process().Wait(kWait), 0);
+  }
+}
+
 // A port the socket cannot hold is refused, so that the launcher tries the
 // next one; cut to 16 bits it would be somebody else's port.  The launcher
 // is given a port 65536 above a free one: nothing may come to listen on the

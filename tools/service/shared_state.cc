@@ -20,6 +20,18 @@ std::optional<std::string> StoppingAnswer(const std::string& text) {
   return ErrorAnswer((*message)["id"], kSessionState, "the service is stopping");
 }
 
+// The call that stops the service: {"id": n, "method": "service.stop"}.
+// Any page the service let in may make it, opened session or not.
+constexpr char kStopMethod[] = "service.stop";
+
+std::optional<Json::Value> StopCallId(const PageMessage& message) {
+  const std::optional<Json::Value>& value = message.value;
+  if (!value || !value->isObject() || !(*value)["id"].isInt()) return std::nullopt;
+  const Json::Value& method = (*value)["method"];
+  if (!method.isString() || method.asString() != kStopMethod) return std::nullopt;
+  return (*value)["id"];
+}
+
 }  // namespace
 
 // --- Network thread.
@@ -104,8 +116,17 @@ void SharedState::RunDeviceWork(int id, const std::function<void()>& work) {
 void SharedState::HandleOnMain(int id, const PageMessage& message) {
   auto session = sessions_.find(id);
   if (session == sessions_.end()) return;
+  if (const std::optional<Json::Value> call = StopCallId(message)) return StopService(id, *call);
   session->second->Handle(message);
   SendAndReadNext(id);
+}
+
+void SharedState::StopService(int id, const Json::Value& call) {
+  outgoing_.push_back(ResultAnswer(call, true));
+  // The answer goes out before the stop closes the connection, every page
+  // as on a termination signal; the page reads nothing more.
+  SendAndReadNext(id, false);
+  main_.Quit();
 }
 
 void SharedState::SendAndReadNext(int id, bool read_next) {

@@ -86,6 +86,9 @@ class SharedState {
   // network thread together.
   void OpenSession(int id);
   void HandleOnMain(int id, const PageMessage& message);
+  // Answers the page's call `call` to stop the service, then ends the main
+  // loop: the launcher stops the service as on a termination signal.
+  void StopService(int id, const Json::Value& call);
   // A result of the session's device file work, on the main thread.
   void RunDeviceWork(int id, const std::function<void()>& work);
   // Queues what the session sent, in order, then (one message at a time per
