@@ -12,6 +12,7 @@ import { DisplaySettings, SESSION_ONLY } from '../web/js/display_settings.js';
 import { pathRefusal } from '../web/js/data_path.js';
 import { freeName, nameToWrite, numbered, release } from '../web/js/free_names.js';
 import { intoItsFolder } from '../web/js/playback_panel.js';
+import { portsFrom, portsInWords } from '../web/js/service_place.js';
 
 test('a typed date-time is read as the device writes it, or refused', () => {
   const cases = [
@@ -206,4 +207,27 @@ test('a download "into its folder" is checked where the device writes it', () =>
     ['by-file.dav', 'by-file.dav/by-file.dav'],
   ];
   for (const [saveName, expected] of cases) assert.equal(intoItsFolder(saveName), expected, saveName);
+});
+
+test('a page of another origin looks at the nine ports from 23410, or at those its address names', () => {
+  const nine = [23410, 23411, 23412, 23413, 23414, 23415, 23416, 23417, 23418];
+  const cases = [
+    ['', nine],
+    ['?other=1', nine],
+    ['?ports=23500', [23500]],
+    ['?ports=23500-23502,23410', [23500, 23501, 23502, 23410]],
+    ['?ports=23500,23500-23501', [23500, 23501]],
+    ['?ports=1,65535', [1, 65535]],
+    ['?ports=', null],
+    ['?ports=0', null],
+    ['?ports=65536', null],
+    ['?ports=23502-23500', null],
+    ['?ports=23500,x', null],
+    ['?ports=-5', null],
+  ];
+  for (const [search, expected] of cases) assert.deepEqual(portsFrom(search), expected, search);
+  assert.equal(portsFrom('?ports=1-65535').length, 64, 'a long range is cut short');
+  assert.equal(portsInWords(nine), 'ports 23410–23418');
+  assert.equal(portsInWords([23500, 23410]), 'ports 23500, 23410');
+  assert.equal(portsInWords([23500]), 'port 23500');
 });

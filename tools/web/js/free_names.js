@@ -17,9 +17,19 @@ export function numbered(path, n) {
 // The tries before giving up on a free number.
 const MAX_TRIES = 1000;
 
+// Whether the page's own origin is the service, whose read-only view of
+// the data folder it asks.  A page of another origin cannot ask (the
+// service answers its own pages only), and any server of that origin
+// answering "not found" would be a guess.
+let asksTheService = true;
+export function dataFolderUnseen() {
+  asksTheService = false;
+}
+
 // Whether the data folder holds `path`; a failed question counts as taken,
 // so that nothing is replaced on a guess.
 export async function taken(path) {
+  if (!asksTheService) return true;
   const url = `/data/${path.split('/').map(encodeURIComponent).join('/')}`;
   try {
     const response = await fetch(url, { method: 'HEAD', cache: 'no-store' });

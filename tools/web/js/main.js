@@ -4,6 +4,8 @@
 // when it is made.
 import { ProtocolClient } from './protocol.js';
 import { ConnectionMonitor } from './connection.js';
+import { findServicePlace } from './service_place.js';
+import { dataFolderUnseen } from './free_names.js';
 import { PageStore } from './page_store.js';
 import { SESSION_ONLY } from './display_settings.js';
 import { ViewRenderer } from './view.js';
@@ -20,7 +22,11 @@ import { el, statusLine } from './dom.js';
 import { runCall } from './call_runner.js';
 import { SessionRestore } from './session_restore.js';
 
-const client = new ProtocolClient(`ws://${location.host}/plugin`);
+// The service that served the page, or the first on the loopback ports
+// that accepts a page of this origin.
+const place = await findServicePlace(location);
+const client = new ProtocolClient(place.candidates);
+if (!place.own) dataFolderUnseen();
 const store = new PageStore();
 const events = new EventLog();
 const callConsole = new CallConsole(client);
@@ -87,7 +93,7 @@ const presence = new ServicePresence(client, {
     },
   ],
 });
-const monitor = new ConnectionMonitor(client, { onBack: () => presence.back() });
+const monitor = new ConnectionMonitor(client, { place, onBack: () => presence.back() });
 
 client.on('event', (event) => {
   events.add(event);

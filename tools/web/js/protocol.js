@@ -11,8 +11,11 @@ export class CallError extends Error {
 }
 
 export class ProtocolClient {
-  constructor(url) {
-    this.url = url;
+  // `candidates()` gives the service's addresses, tried in order at each
+  // connection; the first that accepts the page is `url` until the next.
+  constructor(candidates) {
+    this.candidates = candidates;
+    this.url = null;
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = { event: [], viewState: [], close: [], open: [] };
@@ -28,10 +31,23 @@ export class ProtocolClient {
     for (const listener of this.listeners[kind]) listener(value);
   }
 
-  // Resolves once the socket is open; rejects when the service refuses it.
-  connect() {
+  // Resolves once a socket is open; rejects when no address accepts it.
+  async connect() {
+    for (const url of await this.candidates()) {
+      try {
+        await this.connectTo(url);
+        this.url = url;
+        return;
+      } catch {
+        // The next address.
+      }
+    }
+    throw new Error('the service refused the connection');
+  }
+
+  connectTo(url) {
     return new Promise((resolve, reject) => {
-      const socket = new WebSocket(this.url);
+      const socket = new WebSocket(url);
       this.socket = socket;
       let opened = false;
       socket.onopen = () => {
