@@ -57,6 +57,8 @@ export class ConnectionMonitor {
     this.stopped = false;
     // Whether the page has just asked the system to start the service.
     this.starting = false;
+    // Whether a connection is being tried.
+    this.trying = false;
     this.text = el('span', { class: 'connection-text' });
     this.retry = el(
       'button',
@@ -131,10 +133,17 @@ export class ConnectionMonitor {
   async tryNow() {
     clearTimeout(this.timer);
     this.timer = null;
+    // One try at a time: a second one (a click while the first waits) would
+    // open a second session beside the first.  The running try schedules
+    // the next when it fails.
+    if (this.trying || this.client.connected) return false;
+    this.trying = true;
     try {
       await this.client.connect();
     } catch {
       return this.schedule();
+    } finally {
+      this.trying = false;
     }
     const again = this.attempt > 0 || this.wasConnected;
     this.attempt = 0;
