@@ -39,12 +39,13 @@ asan: setup
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# Every fuzz target for FUZZ_SECONDS each (libFuzzer, clang, with sanitizers).
+# Every fuzz target for FUZZ_SECONDS each, JOBS at once (libFuzzer, clang,
+# with sanitizers).
 FUZZ_SECONDS ?= 45
 fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
-	tools/fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+	JOBS=$(JOBS) tools/fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 # The launcher's process tests (with the programs they start) and a
 # shimwell-host session under valgrind's memcheck.
