@@ -70,35 +70,23 @@ dist:
 	tools/dist/make-dist dist x86=build/windows-x86-release x64=build/windows-x64-release
 
 # The x86 package built again from the same commit in a fresh clone elsewhere
-# must be the same bytes.
+# must be the same bytes.  `make windows reproducible` builds the packages
+# once for both.
 reproducible: dist
 	JOBS=$(JOBS) tools/dist/check-reproducible dist
 
 # The Windows Debug builds, each with its tests under wine, and the packages
 # of make dist unpacked and tested: the launcher's process tests and abi_host
 # against the shipped binaries, and the browser test against the packaged
-# 32-bit launcher.  The 32-bit programs run under wine32, or where the kernel
-# runs no 32-bit code, under wine's 32-bit loader emulated by qemu-i386
+# 32-bit launcher.  The x86 tests run under wine32, or where the kernel runs
+# no 32-bit code, under wine's 32-bit loader emulated by qemu-i386
 # (build/wine32-emulated, made by setup), where each program's start takes
-# seconds: there the x86 build runs the tests below, those that matter for
-# the 32-bit deliverables, and the browser test drives the packaged 64-bit
-# launcher; the x64 build runs all its tests.
-I386_RUNS := $(shell tools/windows/runs-i386 && echo yes)
-X86_EMULATED_TESTS := ^(windows_binaries.*|abi_host_.*|package_.*|runtime_test|adapter_common_test|live_adapter_test|playback_adapter_test|analysis_adapter_test|recordings_clear|recorded_sessions_replay)$$
-# qemu-i386 runs wine's 32-bit threads unreliably: the runtime's case of four
-# threads parsing at once dies under it (an illegal instruction, or a wine
-# client error), so it is left out there, and said so; the x64 build runs it.
-X86_EMULATED_LEFT_OUT := ReadJson.ReadsOnManyThreadsAtOnce
+# seconds: there tools/windows/test-x86 builds and runs the tests that matter
+# for the 32-bit deliverables, and the browser test drives the packaged
+# 64-bit launcher; the x64 build runs all its tests.
 windows: dist
 	cmake --preset windows-x86 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
-	cmake --build --preset windows-x86 -j $(JOBS)
-ifeq ($(I386_RUNS),yes)
-	@echo "make windows: the x86 tests run natively under wine32 (this kernel runs 32-bit programs)"
-	ctest --preset windows-x86 -j $(JOBS)
-else
-	@echo "make windows: this kernel runs no 32-bit code: the x86 tests (abi_host, the package's, the runtime's and adapters' unit tests but $(X86_EMULATED_LEFT_OUT), the sample recording) run under wine's 32-bit loader emulated by qemu-i386 (build/wine32-emulated)"
-	GTEST_FILTER=-$(X86_EMULATED_LEFT_OUT) ctest --preset windows-x86 -j $(JOBS) -R '$(X86_EMULATED_TESTS)'
-endif
+	JOBS=$(JOBS) tools/windows/test-x86
 	cmake --preset windows-x64 -DSHIMWELL_PACKAGE_DIR=$(CURDIR)/dist
 	cmake --build --preset windows-x64 -j $(JOBS)
 	ctest --preset windows-x64 -j $(JOBS)
