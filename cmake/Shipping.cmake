@@ -44,13 +44,14 @@ endif()
 
 set(SHIMWELL_SHIPPING_DIR ${CMAKE_CURRENT_LIST_DIR}/windows)
 
-# shimwell_shipped(target DESCRIPTION text [MANIFEST]): marks a binary that
-# ships.  On Windows it gets a VERSIONINFO resource from the one template
-# (MANIFEST: and the launcher's application manifest); in a distribution
+# shimwell_shipped(target DESCRIPTION text [MANIFEST] [ICON file]): marks a
+# binary that ships.  On Windows it gets a VERSIONINFO resource from the one
+# template (MANIFEST: and the launcher's application manifest; ICON: an icon,
+# the program's own in Explorer, shortcuts and the installer); in a distribution
 # build its debug information moves to FILE.debug beside it, which the
 # binary names (with its checksum) in a .gnu_debuglink section.
 function(shimwell_shipped target)
-  cmake_parse_arguments(S "MANIFEST" "DESCRIPTION" "" ${ARGN})
+  cmake_parse_arguments(S "MANIFEST" "DESCRIPTION;ICON" "" ${ARGN})
   if(NOT WIN32)
     return()
   endif()
@@ -74,11 +75,20 @@ function(shimwell_shipped target)
     # Resource 1 of type 24: the manifest the loader reads for a program.
     set(MANIFEST_LINE "1 24 \"${manifest}\"")
   endif()
+  set(ICON_LINE "")
+  if(S_ICON)
+    get_filename_component(icon ${S_ICON} ABSOLUTE)
+    # Icon group 1: the first, which Windows shows for the program.
+    set(ICON_LINE "1 ICON \"${icon}\"")
+  endif()
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
   configure_file(${SHIMWELL_SHIPPING_DIR}/version.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   if(S_MANIFEST)
     set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${manifest})
+  endif()
+  if(S_ICON)
+    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${icon})
   endif()
 
   if(SHIMWELL_DIST)
