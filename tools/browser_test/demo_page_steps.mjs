@@ -190,6 +190,7 @@ export const recordIndicator = step(
     await page.locator('.window[data-view="1"] [data-indicator="recording"]').waitFor();
     await t.click('record-off');
     await t.expectStatus('record', /^record off: saved as recordings\/clip-2\.dav$/);
+    await t.expectShown('[data-status="record"] a[href="/data/recordings/clip-2.dav"]', 'record off links no file');
     await expectWritten(t, 'recordings/clip-2.dav');
     earlier.expectKept();
 
@@ -227,6 +228,42 @@ export const downloadByTime = step('download by time to 100 % under a free name'
   await expectWritten(t, 'downloads/by-time-2.dav');
   earlier.expectKept();
 });
+
+// The Files view and the links in the result texts, after a snapshot, a
+// recording and a download.
+export const filesView = step(
+  'the Files view shows pictures as thumbnails and the other files as links, newest first; results link to their files',
+  async (t) => {
+    const { page } = t;
+    for (const [status, file] of [
+      ['snapshot', 'pictures/snapshot-2.jpg'],
+      ['download-time', 'downloads/by-time-2.dav'],
+    ]) {
+      await t.expectShown(`[data-status="${status}"] a[href="/data/${file}"]`, `the ${status} result links no ${file}`);
+    }
+    await t.expectPage(() => {
+      const image = document.querySelector('[data-files="pictures"] a[data-file="pictures/snapshot-2.jpg"] img');
+      return image && image.complete && image.naturalWidth > 0;
+    }, 'the Files view shows no thumbnail of pictures/snapshot-2.jpg');
+    await t.expectShown(
+      '[data-files="others"] a[data-file="downloads/by-time-2.dav"]',
+      'the Files view does not list the download',
+    );
+    const listed = await page
+      .locator('[data-files="others"] a[data-file]')
+      .evaluateAll((links) => links.map((link) => link.dataset.file));
+    const order = ['downloads/by-time-2.dav', 'recordings/clip-2.dav', 'recordings/clip.dav'].map((file) =>
+      listed.indexOf(file),
+    );
+    if (order.includes(-1) || !(order[0] < order[1] && order[1] < order[2]))
+      throw new Error(`the Files view lists ${listed.join(', ')}: not each of them, newest first`);
+    const served = await page.evaluate(async () => {
+      const link = document.querySelector('[data-files="others"] a[data-file="downloads/by-time-2.dav"]');
+      return (await fetch(link.href)).status;
+    });
+    if (served !== 200) throw new Error(`the download's link answers ${served}`);
+  },
+);
 
 export const endBeforeBeginRefused = step('an end before the begin is refused before any call', async (t) => {
   const end = t.page.locator('[data-panel="Playback"] input[name="endTime"]');

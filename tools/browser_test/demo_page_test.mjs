@@ -84,6 +84,7 @@ async function main() {
       steps.snapshotAndThumbnail,
       steps.recordIndicator,
       steps.downloadByTime,
+      steps.filesView,
       steps.endBeforeBeginRefused,
       steps.stopRunningDownload,
       steps.drawRectangle,

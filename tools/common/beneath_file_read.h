@@ -61,6 +61,29 @@ std::optional<BeneathReadFile> OpenBeneathForRead(const std::filesystem::path& r
 // OpenBeneathForRead walks it), links left out; in UTF-8 on Windows.
 std::vector<std::string> RegularFilesIn(const std::filesystem::path& root);
 
+// A file found below a folder: its path from the folder (parts joined by
+// '/', in UTF-8 on Windows), its size and when it last changed.
+struct FileBelow {
+  std::string path;
+  std::uint64_t size = 0;
+  std::int64_t modified_ms = 0;  // since 1970-01-01 UTC
+};
+
+// How far FilesBelow looks.
+struct ListingLimits {
+  int max_depth = 8;             // folders below `root`
+  std::size_t max_seen = 20000;  // entries looked at, folders included
+};
+
+// The files below `root` that OpenBeneathForRead would open, found the way
+// it walks: from the held folder, no link followed (a link is not listed),
+// only regular files with one name (and this user's, on POSIX systems).
+// Names that start with '.' are left out, and folders so named are not
+// entered.  The walk stops at `limits`, so that a huge or deep folder
+// cannot hold the caller; `*complete` says whether it saw everything.
+std::vector<FileBelow> FilesBelow(const std::filesystem::path& root, const ListingLimits& limits,
+                                  bool* complete);
+
 }  // namespace tools
 
 #endif  // SHIMWELL_TOOLS_COMMON_BENEATH_FILE_READ_H_

@@ -114,6 +114,67 @@ std::vector<std::string> RegularFilesIn(const fs::path& root) {
   return names;
 }
 
+namespace {
+
+struct Walk {
+  const ListingLimits& limits;
+  std::vector<FileBelow>* found;
+  std::size_t seen = 0;
+  bool complete = true;
+};
+
+// Lists the open folder `dir` (taken and closed) into `walk`, its files
+// named from `prefix`, `depth` folders below the root.
+void ListFolder(int dir, const std::string& prefix, int depth, Walk* walk) {
+  DIR* listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
+    walk->complete = false;
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.') continue;
+    if (++walk->seen > walk->limits.max_seen) {
+      walk->complete = false;
+      break;
+    }
+    struct stat status;
+    if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      if (depth >= walk->limits.max_depth) {
+        walk->complete = false;
+        continue;
+      }
+      const int below = ::openat(::dirfd(listing), entry->d_name, kReadFlags | O_DIRECTORY);
+      if (below >= 0) ListFolder(below, prefix + name + "/", depth + 1, walk);
+      continue;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid()) continue;
+    const std::int64_t modified_ms =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    walk->found->push_back(
+        {prefix + name, static_cast<std::uint64_t>(status.st_size), modified_ms});
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
+std::vector<FileBelow> FilesBelow(const fs::path& root, const ListingLimits& limits,
+                                  bool* complete) {
+  std::vector<FileBelow> found;
+  Walk walk{limits, &found};
+  const int dir = OpenRoot(root);
+  if (dir < 0) {
+    walk.complete = false;
+  } else {
+    ListFolder(dir, "", 0, &walk);
+  }
+  if (complete != nullptr) *complete = walk.complete;
+  return found;
+}
+
 void BeneathReadFile::Close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }

@@ -100,6 +100,64 @@ std::vector<std::string> RegularFilesIn(const fs::path& root) {
   return names;
 }
 
+namespace {
+
+struct Walk {
+  const ListingLimits& limits;
+  std::vector<FileBelow>* found;
+  std::size_t seen = 0;
+  bool complete = true;
+};
+
+// 100 ns steps from 1601 to 1970.
+constexpr std::int64_t kUnixEpochIn100ns = 116444736000000000LL;
+
+void ListFolder(const fs::path& folder, const std::string& prefix, int depth, Walk* walk) {
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) walk->complete = false;
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().u8string();
+    if (name.empty() || name[0] == '.') continue;
+    if (++walk->seen > walk->limits.max_seen) {
+      walk->complete = false;
+      return;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(it->path().c_str(), GetFileExInfoStandard, &data)) continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (depth >= walk->limits.max_depth) {
+        walk->complete = false;
+        continue;
+      }
+      ListFolder(it->path(), prefix + name + "/", depth + 1, walk);
+      continue;
+    }
+    const std::int64_t written =
+        (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    const std::uint64_t size =
+        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    walk->found->push_back({prefix + name, size, (written - kUnixEpochIn100ns) / 10000});
+  }
+}
+
+}  // namespace
+
+std::vector<FileBelow> FilesBelow(const fs::path& root, const ListingLimits& limits,
+                                  bool* complete) {
+  std::vector<FileBelow> found;
+  Walk walk{limits, &found};
+  if (IsPlainFolder(root)) {
+    ListFolder(root, "", 0, &walk);
+  } else {
+    walk.complete = false;
+  }
+  if (complete != nullptr) *complete = walk.complete;
+  return found;
+}
+
 void BeneathReadFile::Close() {
   if (handle_) ::CloseHandle(std::exchange(handle_, nullptr));
 }

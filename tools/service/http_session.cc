@@ -8,6 +8,7 @@
 
 #include "tools/common/compact_json.h"
 #include "tools/service/connection_limits.h"
+#include "tools/service/data_listing.h"
 #include "tools/service/request_origin.h"
 #include "tools/service/shared_state.h"
 #include "tools/service/static_files.h"
@@ -21,6 +22,9 @@ constexpr char kSocketPath[] = "/plugin";
 // connection.
 constexpr char kDataPrefix[] = "/data/";
 constexpr char kStatusPath[] = "/status";
+// The data folder's files, for the page's own origin only: their names are
+// the user's business.
+constexpr char kFilesPath[] = "/files";
 constexpr char kEchoPath[] = "/echo";
 constexpr char kMainEchoPath[] = "/echo-main";
 
@@ -162,6 +166,12 @@ void HttpSession::Handle() {
   if (request.method() != http::verb::get && request.method() != http::verb::head) {
     return Respond(http::status::method_not_allowed, "GET only\n");
   }
+  if (path == kFilesPath) {
+    // Only the service's own page, named as such, may list the files.
+    if (!(rights.page_reads && rights.origin_list))
+      return Respond(http::status::forbidden, "origin not allowed\n");
+    return ServeListing();
+  }
   if (path == kStatusPath || path.rfind(kDataPrefix, 0) == 0) {
     if (!rights.page_reads) return Respond(http::status::forbidden, "origin not allowed\n");
     if (path == kStatusPath) return ServeStatus(rights);
@@ -195,6 +205,15 @@ void HttpSession::ServeStatus(const OriginRights& rights) {
     for (const std::string& origin : AllowedOrigins(config)) status["origins"].append(origin);
   }
   Respond(http::status::ok, tools::CompactJson(status) + "\n", "application/json");
+}
+
+void HttpSession::ServeListing() {
+  state_->ReadFiles([self = shared_from_this()]() mutable {
+    auto listing = std::make_shared<std::string>(DataListing(self->state_->config().data_dir));
+    return [self = std::move(self), listing] {
+      self->Respond(http::status::ok, std::move(*listing), "application/json");
+    };
+  });
 }
 
 void HttpSession::ServePageFile(std::optional<StaticFile> file) {

@@ -60,6 +60,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // What the request may have by its Origin and Sec-Fetch-Site headers.
   [[nodiscard]] OriginRights Rights() const;
   void ServeStatus(const OriginRights& rights);
+  // The listing of the data folder, made on the reader thread.
+  void ServeListing();
   void ServePageFile(std::optional<StaticFile> file);
   // A file of the data folder: opened and read on the reader thread, and
   // sent a piece at a time as the client takes it, so that a connection

@@ -13,6 +13,9 @@
 //   L  told which origins are let in: only a page that is let in.
 //   S  opens a page's WebSocket (and takes the kept slot): browsers always
 //      send the Origin of a WebSocket, so the Origin alone decides.
+//
+// The data folder's listing takes both R and L: a page of the service's
+// own that names itself, no client that names no page.
 #ifndef SHIMWELL_TOOLS_SERVICE_REQUEST_ORIGIN_H_
 #define SHIMWELL_TOOLS_SERVICE_REQUEST_ORIGIN_H_
 

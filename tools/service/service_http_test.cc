@@ -1,9 +1,15 @@
 // What the running service answers on plain HTTP: the headers and content
 // types that keep a stored file from running as the service's own page,
+// the data folder's listing for its own pages only,
 // answers to requests too large to take, and slow requests that must not
 // lock other clients out.
+#include <chrono>
 #include <csignal>
 #include <fstream>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "tools/service/service_test_page.h"
 
@@ -68,6 +74,69 @@ TEST(ServiceHttpHeadersTest, StoredFilesNeverRunAsPagesOfTheService) {
   }
   service.Stop(SIGTERM);
 }
+
+#ifndef _WIN32  // links need a privilege, and other owners root, on Windows
+// The listing names what /data/ would serve and nothing more: no file
+// reached through a link, by a second name or of another user, no hidden
+// file; and only the service's own pages get it.
+TEST(ServiceHttpListingTest, ListsTheDataFolderNewestFirstToItsOwnPagesOnly) {
+  RunningService service;
+  ASSERT_EQ(Page(service.port()).Open(), 101) << "the service runs";
+  const fs::path data = service.data_dir();
+  const fs::path outside = data.parent_path() / "outside";
+  fs::create_directories(outside / "folder");
+  std::ofstream(outside / "secret") << "SECRET";
+  std::ofstream(outside / "folder" / "hidden-away") << "SECRET";
+  fs::create_directories(data / "pictures");
+  fs::create_directories(data / "recordings");
+  std::ofstream(data / "recordings" / "old.dav") << "old";
+  std::ofstream(data / "pictures" / "new.jpg") << "new";
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(data / "recordings" / "old.dav", now - std::chrono::hours(2));
+  fs::last_write_time(data / "pictures" / "new.jpg", now - std::chrono::hours(1));
+  fs::create_symlink(outside / "secret", data / "link-to-file");
+  fs::create_directory_symlink(outside / "folder", data / "link-to-folder");
+  fs::create_hard_link(outside / "secret", data / "second-name");
+  std::ofstream(data / ".ferrowyn-1-1.part") << "unfinished";
+  std::ofstream(data / "theirs.txt") << "theirs";
+  ASSERT_EQ(::chown((data / "theirs.txt").c_str(), 12345, 12345), 0)
+      << "cannot give a file to another user: this test must run as root";
+  std::ofstream(data / "line\nbreak.jpg") << "x";
+
+  const std::string own = "http://127.0.0.1:" + std::to_string(service.port());
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> headers;
+    unsigned status;
+  };
+  const Case cases[] = {
+      {{{"Sec-Fetch-Site", "same-origin"}}, 200},
+      {{{"Origin", own}}, 200},
+      {{}, 403},
+      {{{"Sec-Fetch-Site", "none"}}, 403},
+      {{{"Sec-Fetch-Site", "cross-site"}}, 403},
+      {{{"Origin", "http://other.test"}}, 403},
+      {{{"Origin", "null"}}, 403},
+  };
+  for (const Case& c : cases) {
+    const auto response = HttpClient(service.port()).Get("/files", c.headers);
+    ASSERT_EQ(response.result_int(), c.status) << (c.headers.empty() ? "" : c.headers[0].second);
+    if (c.status != 200) {
+      EXPECT_EQ(response.body().find("pictures"), std::string::npos) << response.body();
+      continue;
+    }
+    EXPECT_EQ(response[http::field::content_type], "application/json");
+    const Json::Value listing = Parse(response.body());
+    std::vector<std::string> paths;
+    for (const Json::Value& file : listing["files"]) paths.push_back(file["path"].asString());
+    EXPECT_EQ(paths, (std::vector<std::string>{"pictures/new.jpg", "recordings/old.dav"}))
+        << response.body();
+    EXPECT_EQ(listing["files"][0]["size"], 3) << response.body();
+    EXPECT_GT(listing["files"][0]["modified"].asInt64(), listing["files"][1]["modified"].asInt64());
+    EXPECT_TRUE(listing["complete"].asBool());
+  }
+  service.Stop(SIGTERM);
+}
+#endif
 
 // Which origins are let in is told to those pages only.
 TEST(ServiceHttpHeadersTest, StatusNamesTheOriginsToAllowedPagesOnly) {

@@ -11,7 +11,7 @@
 //   prepare(values, context, inputs)  async, after check: { values } to send
 //                               (changed as needed), or { refusal } in words
 //   params(values, context)     the call's params; the values by default
-//   describe(result)            [ok, words] for the reply
+//   describe(result, values)    [ok, words] for the reply
 //   after(result, values, context, status)  runs once the call was answered
 // `context` is what the panel hands to every form of its table.
 import { el, labelled, show, statusLine } from './dom.js';
@@ -39,7 +39,14 @@ export function methodForm(client, description, context = {}) {
       if (prepared.refusal) return show(shown, false, prepared.refusal);
       values = prepared.values;
     }
-    const result = await runCall(client, shown, method, params ? params(values, context) : values, describe);
+    const sent = values;
+    const result = await runCall(
+      client,
+      shown,
+      method,
+      params ? params(values, context) : values,
+      describe && ((reply) => describe(reply, sent)),
+    );
     if (after && result !== undefined) after(result, values, context, shown);
     return result;
   };

@@ -1,6 +1,7 @@
 // The one way every control runs a call: the outcome is written in words
 // in the status line beside the control that caused it.  A reply is read
-// by a `describe(result)` that gives [ok, words]; a failed call is said
+// by a `describe(result)` that gives [ok, words] (words: a text, or a list
+// of texts and nodes); a failed call is said
 // as why the service or the plug-in said no.
 import { show } from './dom.js';
 

@@ -6,7 +6,8 @@ import { runCall } from './call_runner.js';
 // A pair of buttons that send the same method with a flag on and off; the
 // one in force is pressed.  `check(on)` may refuse before calling;
 // `prepare(on)` (async, in place of `key(on)`) gives { params } or
-// { refusal }; `done(on)` adds words to the success; `answered(on, ok)`
+// { refusal }; `done(on)` adds words (a text or a list of texts and nodes)
+// to the success; `answered(on, ok)`
 // runs once the call was answered.
 export function onOff(client, { label, method, key, name, check, prepare, done, refused, answered, changed }) {
   const status = statusLine(name);
@@ -24,7 +25,7 @@ export function onOff(client, { label, method, key, name, check, prepare, done, 
           if (prepared.refusal) return show(status, false, prepared.refusal);
           const ok = await runCall(client, status, method, prepared.params, (r) =>
             r === true || r === 0
-              ? [true, `${label.toLowerCase()} ${on ? 'on' : 'off'}${done ? done(on) : ''}`]
+              ? [true, [`${label.toLowerCase()} ${on ? 'on' : 'off'}`].concat(done ? done(on) : [])]
               : [false, refused ? refused(on) : 'the device refused it'],
           );
           if (answered) answered(on, ok === true || ok === 0);

@@ -43,10 +43,11 @@ export function statusLine(name) {
   return el('span', { class: 'status', 'data-status': name, role: 'status' });
 }
 
-// Writes `text` in a status line; `ok` true or false marks it as a success
-// or a failure, null as neither.
+// Writes `text` in a status line (a string, or a list of strings and nodes,
+// such as a link to the file written); `ok` true or false marks it as a
+// success or a failure, null as neither.
 export function show(status, ok, text) {
-  status.textContent = text;
+  status.replaceChildren(...[].concat(text));
   status.classList.toggle('ok', ok === true);
   status.classList.toggle('fail', ok === false);
 }

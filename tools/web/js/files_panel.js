@@ -6,6 +6,7 @@ import { panel } from './dom.js';
 import { yesNo } from './call_runner.js';
 import { methodForm } from './call_controls.js';
 import { pathRefusal } from './data_path.js';
+import { fileLink, filesChanged } from './data_files.js';
 
 const KINDS = [
   [0, 'pictures'],
@@ -59,7 +60,11 @@ const FORMS = [
       },
     ],
     check: ({ path }) => pathRefusal(path, { required: true }),
-    describe: yesNo('file written', 'not written: the path must stay inside the data folder'),
+    describe: (ok, { path }) =>
+      ok
+        ? [true, ['file written: ', fileLink(path)]]
+        : [false, 'not written: the path must stay inside the data folder'],
+    after: (ok) => ok && filesChanged(),
   },
   {
     label: 'Read storage folder',

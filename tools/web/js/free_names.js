@@ -4,6 +4,7 @@
 // (`clip.dav`, `clip-2.dav`, `clip-3.dav`, ...); a name the user typed that
 // is taken is replaced only once the user says yes.  Whether a name is
 // taken is asked of the service's read-only view of the data folder.
+import { dataUrl } from './data_files.js';
 
 // `path` with `-n` before its extension; n 1 leaves it as it is.
 export function numbered(path, n) {
@@ -30,9 +31,8 @@ export function dataFolderUnseen() {
 // so that nothing is replaced on a guess.
 export async function taken(path) {
   if (!asksTheService) return true;
-  const url = `/data/${path.split('/').map(encodeURIComponent).join('/')}`;
   try {
-    const response = await fetch(url, { method: 'HEAD', cache: 'no-store' });
+    const response = await fetch(dataUrl(path), { method: 'HEAD', cache: 'no-store' });
     if (response.status === 404) return false;
     return true;
   } catch {

@@ -14,6 +14,7 @@ import { actionRow, methodForm } from './call_controls.js';
 import { modeSelect, onOff } from './device_controls.js';
 import { pathRefusal } from './data_path.js';
 import { freeName, nameToWrite, release } from './free_names.js';
+import { dataUrl, fileLink, filesChanged } from './data_files.js';
 import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES, SPLITS } from './modes.js';
 
 const MAX_THUMBNAILS = 8;
@@ -235,7 +236,7 @@ function captureRows(client, live) {
   let lastNumber = 0;
   let snapshotPath = '';
   let recordingTo = null;
-  const recordStatusNote = () => (recordingTo ? `: writing ${recordingTo}` : '');
+  const recordStatusNote = () => (recordingTo ? [': writing ', fileLink(recordingTo)] : []);
   return [
     methodForm(client, {
       label: 'Snapshot',
@@ -257,11 +258,13 @@ function captureRows(client, live) {
       params: ({ path }) => ({ path, format: 'jpg', flag: false }),
       describe: (r) =>
         r
-          ? [true, `picture saved as ${snapshotPath}`]
+          ? [true, ['picture saved as ', fileLink(snapshotPath)]]
           : [false, 'no picture: the path must stay inside the data folder'],
       after: (r) => {
         release(snapshotPath);
-        if (r) live.addThumbnail(snapshotPath, live.state().currentView);
+        if (!r) return;
+        live.addThumbnail(snapshotPath, live.state().currentView);
+        filesChanged();
       },
     }),
     labelled('Recording path', recordPath),
@@ -282,10 +285,11 @@ function captureRows(client, live) {
         recordingTo = chosen.name;
         return { params: { path: chosen.name, format: 0, enable: true } };
       },
-      done: (on) => (on ? recordStatusNote() : recordingTo ? `: saved as ${recordingTo}` : ''),
+      done: (on) => (on ? recordStatusNote() : recordingTo ? [': saved as ', fileLink(recordingTo)] : []),
       refused: (on) => (on ? 'no recording: the path must stay inside the data folder' : 'no recording to stop'),
       // The name stays claimed while the recording runs.
       answered: (on, ok) => {
+        if (!on && ok) filesChanged();
         if (on && ok) return;
         if (recordingTo) release(recordingTo);
         recordingTo = null;
@@ -360,7 +364,7 @@ export class LivePanel {
 
   // The newest first; each links to the picture in the data folder.
   addThumbnail(path, view) {
-    const url = `/data/${path.split('/').map(encodeURIComponent).join('/')}`;
+    const url = dataUrl(path);
     const image = el('img', {
       src: url,
       alt: `Snapshot ${path} of view ${view + 1}`,

@@ -13,6 +13,7 @@ import { SessionPanel } from './session_panel.js';
 import { LivePanel } from './live_panel.js';
 import { liveToolsPanel } from './live_tools.js';
 import { filesPanel } from './files_panel.js';
+import { FilesView } from './files_view.js';
 import { PlaybackPanel } from './playback_panel.js';
 import { AnalysisPanel } from './analysis_panel.js';
 import { EventLog } from './event_log.js';
@@ -63,6 +64,7 @@ const changeDisplay = (patch) => {
   view.render();
 };
 const live = new LivePanel(client, { store, changeDisplay, selectView });
+const files = new FilesView();
 
 // What the page shows of the device, while the service is away and after.
 // The view state goes first: the parts after it draw from the emptied store.
@@ -95,6 +97,8 @@ const presence = new ServicePresence(client, {
 });
 const monitor = new ConnectionMonitor(client, { place, onBack: () => presence.back() });
 
+// Each connection, the first and every return, reads the files afresh.
+client.on('open', () => files.refresh());
 client.on('event', (event) => {
   events.add(event);
   playback.onEvent(event);
@@ -120,6 +124,7 @@ const liveTools = el(
 document.querySelector('#controls').append(session.element, live.element, liveTools);
 document.querySelector('#side').append(playback.element, analysis.element, events.element, filesPanel(client));
 document.querySelector('#view-panel').append(settingsLine, el('div', { class: 'row' }, viewStatus, leaveStatus));
+document.querySelector('#console').before(files.element);
 document.querySelector('#console').append(callConsole.element);
 showSettings();
 monitor.start();

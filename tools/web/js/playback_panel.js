@@ -7,6 +7,7 @@ import { runCall } from './call_runner.js';
 import { actionRow, methodForm } from './call_controls.js';
 import { pathRefusal } from './data_path.js';
 import { nameToWrite, release } from './free_names.js';
+import { fileLink, filesChanged } from './data_files.js';
 import { AWAY } from './service_presence.js';
 import { deviceTime, spanProblem, today } from './date_time.js';
 
@@ -21,7 +22,7 @@ const REFUSED = {
 };
 const started = (r) => (r === 1 ? [true, 'download started'] : [false, REFUSED[r] || `no download (${r})`]);
 // The same, naming the file it writes.
-const startedAs = (file) => (r) => (r === 1 ? [true, `download started: ${file}`] : started(r));
+const startedAs = (file) => (r) => (r === 1 ? [true, ['download started: ', fileLink(file)]] : started(r));
 
 // Where "into its folder" writes `saveName`: in the folder it names, or
 // in a folder of its own name when it names none.
@@ -219,7 +220,11 @@ export class PlaybackPanel {
     this.listRunning();
     if (!download) return;
     if (download.file) release(download.file);
-    if (download.status) show(download.status, ok, `download ${words}${download.file ? ` (${download.file})` : ''}`);
+    if (ok) filesChanged();
+    // The file is linked once written; a download that did not end well
+    // names it only.
+    const file = download.file ? [' (', ok ? fileLink(download.file) : download.file, ')'] : [];
+    if (download.status) show(download.status, ok, [`download ${words}`, ...file]);
   }
 
   listRunning() {
