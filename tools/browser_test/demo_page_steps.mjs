@@ -185,10 +185,10 @@ export const recordIndicator = step(
   async (t) => {
     const { page } = t;
     const earlier = earlierFile(t, 'recordings/clip.dav');
-    await t.click('record-on');
+    await t.click('record');
     await t.expectStatus('record', /^record on: writing recordings\/clip-2\.dav$/);
     await page.locator('.window[data-view="1"] [data-indicator="recording"]').waitFor();
-    await t.click('record-off');
+    await t.click('record');
     await t.expectStatus('record', /^record off: saved as recordings\/clip-2\.dav$/);
     await t.expectShown('[data-status="record"] a[href="/data/recordings/clip-2.dav"]', 'record off links no file');
     await expectWritten(t, 'recordings/clip-2.dav');
@@ -203,7 +203,7 @@ export const recordIndicator = step(
         dialog.dismiss();
       }),
     );
-    await t.click('record-on');
+    await t.click('record');
     if (!/kept\.dav exists/.test(await asked)) throw new Error('replacing a typed name was not asked about');
     await t.expectRefused('record', /exists and was kept/);
     typed.expectKept();
@@ -213,6 +213,16 @@ export const recordIndicator = step(
 
 export const downloadByTime = step('download by time to 100 % under a free name', async (t) => {
   const earlier = earlierFile(t, 'downloads/by-time.dav');
+  // Every text the progress line, a live region, takes.
+  await t.page.evaluate(() => {
+    const line = document.querySelector('[data-status="GetPlaybackMsg"]');
+    window.progressSaid = [];
+    new MutationObserver(() => window.progressSaid.push(line.textContent)).observe(line, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
+  });
   await t.click('download-time');
   await t.expectStatus('download-time', /download started: downloads\/by-time-2\.dav/);
   await t.page
@@ -225,6 +235,10 @@ export const downloadByTime = step('download by time to 100 % under a free name'
   await t.expectStatus('GetPlaybackMsg', /download finished/);
   // The line that said it started says it finished.
   await t.expectStatus('download-time', /^download finished \(downloads\/by-time-2\.dav\)$/);
+  const said = await t.page.evaluate(() => window.progressSaid.filter((text) => text !== ''));
+  const steps = /^(downloading: (0|25|50|75) %|download finished)$/;
+  if (said.length > 5 || !said.every((text) => steps.test(text)) || new Set(said).size !== said.length)
+    throw new Error(`the progress was announced as ${said.map((text) => `"${text}"`).join(', ')}`);
   await expectWritten(t, 'downloads/by-time-2.dav');
   earlier.expectKept();
 });
@@ -491,11 +505,57 @@ export const everyControlNamed = step('the accessibility tree names every contro
     .map((node) => node.role.value);
   if (unnamed.length) throw new Error(`controls without a name: ${unnamed.join(', ')}`);
   const named = nodes.filter((node) => !node.ignored).map((node) => node.name?.value);
-  for (const name of ['Record on', 'Split into 4', 'Download progress', 'Shape colour', 'Method to call']) {
+  for (const name of ['Record', 'Split into 4', 'Download progress', 'Shape colour', 'Method to call']) {
     if (!named.includes(name)) throw new Error(`no control is named "${name}"`);
   }
   await cdp.detach();
 });
+
+// What a screen reader says of the page: names in words, without symbols
+// or stray spaces; a switch per on/off setting; limits that hold; the event
+// log read out as it grows.
+export const readerWords = step(
+  'a screen reader hears names in words, switches, true limits and new events',
+  async (t) => {
+    const cdp = await t.context.newCDPSession(t.page);
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    await cdp.detach();
+    // The nodes a reader names: text runs and the space between them aside.
+    const shown = nodes.filter(
+      (node) =>
+        !node.ignored &&
+        !['StaticText', 'InlineTextBox', 'ListMarker'].includes(node.role?.value) &&
+        node.name?.value?.trim(),
+    );
+    const property = (node, name) => (node.properties || []).find((p) => p.name === name)?.value.value;
+    const wrong = [];
+    for (const node of shown) {
+      const name = node.name?.value || '';
+      if (/[▶·]|\s[,.;:]|\s{2}|^\s|\s$/.test(name)) wrong.push(`"${name}" has a symbol or a stray space`);
+      const pair = /^(.+) on$/i.exec(name);
+      if (
+        pair &&
+        property(node, 'pressed') !== undefined &&
+        shown.some((other) => other.name.value === `${pair[1]} off`)
+      )
+        wrong.push(`"${pair[1]}" is two pressed buttons, not a switch`);
+      if (node.role?.value === 'spinbutton' && property(node, 'valuemax') === 0)
+        wrong.push(`the field "${name}" says its maximum is 0`);
+    }
+    const views = shown.filter((node) => node.role?.value === 'button' && /^View \d/.test(node.name.value));
+    const viewName = /^View \d+, (playing channel \d+|no video)(, (recording|talk on))*$/;
+    if (views.length !== 4 || !views.every((node) => viewName.test(node.name.value)))
+      wrong.push(`the views are named ${views.map((node) => `"${node.name.value}"`).join(', ')}`);
+    const switches = shown.filter((node) => node.role?.value === 'switch').map((node) => node.name?.value);
+    for (const name of ['Talk', 'Record', 'Local enlarge', 'Image overlay'])
+      if (!switches.includes(name)) wrong.push(`no switch is named "${name}"`);
+    if (!shown.some((node) => node.name?.value === 'Set colour of the picked shape'))
+      wrong.push('the colour button is not named "Set colour of the picked shape"');
+    const log = await t.page.locator('[data-event-log]').getAttribute('aria-live');
+    if (log !== 'polite') wrong.push(`the event log's aria-live is ${log}`);
+    if (wrong.length) throw new Error(wrong.join('; '));
+  },
+);
 
 export const fullScreenAndEsc = step('full screen and Esc', async (t) => {
   await t.click('fullscreen');
@@ -523,6 +583,16 @@ export const serviceStopsAndReturns = step(
       shapes: document.querySelectorAll('[data-shape-list] option').length,
       current: document.querySelector('.window.current').dataset.view,
     }));
+    // Every text the header's live region takes while the service is away.
+    await page.evaluate(() => {
+      const live = document.querySelector('#connection-state [role="status"]');
+      window.headerSaid = [];
+      new MutationObserver(() => window.headerSaid.push(live.textContent)).observe(live, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    });
     await t.launcher.stop();
     await t.expectPage(
       () => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),
@@ -538,6 +608,14 @@ export const serviceStopsAndReturns = step(
     );
     await expectAccessible(t, 'service away');
     await t.shoot('service-stopped');
+    const header = await page.evaluate(() => ({
+      said: window.headerSaid,
+      attempts: Number(/attempt (\d+)/.exec(document.querySelector('[data-retry]').textContent)?.[1]),
+    }));
+    if (!(header.attempts >= 2) || header.said.length > 1)
+      throw new Error(
+        `over ${header.attempts} attempts the header announced ${header.said.map((text) => `"${text}"`).join(', ')}`,
+      );
     t.launcher.start();
     await t.launcher.waitUntilServing();
     await t.expectShown('#connection-state[data-state="connected"]', 'the page did not reconnect', {

@@ -95,6 +95,7 @@ async function main() {
       steps.drawByKeyboard,
       steps.everyCapability,
       steps.everyControlNamed,
+      steps.readerWords,
       steps.fullScreenAndEsc,
       layout.smallWindow,
       layout.largeWindow,

@@ -16,10 +16,9 @@ const PRIMARY_CONTROLS = {
     '[data-action="split-1"]',
     '[data-action="split-4"]',
     '[data-action="fullscreen"]',
-    '[data-action="talk-on"]',
+    '[data-action="talk"]',
     '[data-action="snapshot"]',
-    '[data-action="record-on"]',
-    '[data-action="record-off"]',
+    '[data-action="record"]',
   ],
   Playback: [
     '[data-action="download-time"]',

@@ -49,10 +49,12 @@ export async function expectServiceAway(page) {
     }
     for (const status of document.querySelectorAll('[data-status].ok'))
       said.push(`${status.dataset.status} reads "${status.textContent}"`);
-    for (const button of document.querySelectorAll('[data-device-state][aria-pressed="true"]'))
-      said.push(`${button.dataset.action} is pressed`);
+    for (const button of document.querySelectorAll(
+      '[data-device-state][aria-pressed="true"], [data-device-state][aria-checked="true"]',
+    ))
+      said.push(`${button.dataset.action} is on`);
     for (const label of document.querySelectorAll('.window-label')) {
-      if (/playing|REC|TALK/.test(label.textContent)) said.push(`a view reads "${label.textContent}"`);
+      if (/playing|recording|talk/.test(label.textContent)) said.push(`a view reads "${label.textContent}"`);
     }
     return said;
   });

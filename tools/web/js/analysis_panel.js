@@ -34,6 +34,11 @@ const SHAPE_CALLS = [
   ['Hide', 'ShowVideoAnalyseShape', { flag: false }, 'hidden'],
   ['Delete', 'DeleteVideoAnalyseShape', {}, 'deleted'],
 ];
+// A call's name, read as a sentence: "Hide the picked shape", "Set colour
+// of the picked shape".
+const pickedShapeName = (label) =>
+  ({ 'Read back': 'Read back the picked shape', 'Set colour': 'Set colour of the picked shape' })[label] ||
+  `${label} the picked shape`;
 const done = (what) => (ok) => (ok ? [true, what] : [false, 'the device refused it: no such shape']);
 
 // The tools that draw analysis shapes, which the module must be on for;
@@ -178,7 +183,7 @@ export class AnalysisPanel {
       {
         type: 'button',
         'data-action': label.toLowerCase().replace(/ /g, '-'),
-        'aria-label': `${label} the picked shape`,
+        'aria-label': pickedShapeName(label),
         onclick: async () => {
           const shapeID = this.selectedShape();
           if (shapeID === null) return show(this.shapeStatus, false, 'pick a shape in the list first');
@@ -338,7 +343,7 @@ export class AnalysisPanel {
         el(
           'option',
           { value: number },
-          `#${number} ${shapeName(shape)} · view ${shape.view + 1}${shape.shown ? '' : ' · hidden'}${shape.selected ? ' · selected' : ''}`,
+          `#${number} ${shapeName(shape)}, view ${shape.view + 1}${shape.shown ? '' : ', hidden'}${shape.selected ? ', selected' : ''}`,
         ),
       ),
     );

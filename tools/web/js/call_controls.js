@@ -18,6 +18,8 @@ import { el, labelled, show, statusLine } from './dom.js';
 import { runCall } from './call_runner.js';
 import { DATE_TIME_HINT } from './date_time.js';
 
+const MAX_WHOLE_NUMBER = 2147483647;
+
 // Builds the form `description` describes; Enter in any field sends it.
 export function methodForm(client, description, context = {}) {
   const { label, method, name, fields = [], fieldsInRow, check, prepare, params, describe, after } = description;
@@ -73,7 +75,10 @@ function fieldInput({ key, kind = 'text', value = '', options, min, max }) {
   // A date-time is typed in one text field: one Tab stop, where a picker takes one per part.
   if (kind === 'datetime')
     return el('input', { type: 'text', name: key, value, placeholder: DATE_TIME_HINT, size: '19' });
-  return el('input', { type: kind === 'number' ? 'number' : 'text', name: key, value: String(value), min, max });
+  if (kind !== 'number') return el('input', { type: 'text', name: key, value: String(value) });
+  // A field with no limit of its own takes what the plug-in's whole
+  // numbers hold, so that no reader is told a limit that is not there.
+  return el('input', { type: 'number', name: key, value: String(value), min, max: max ?? MAX_WHOLE_NUMBER });
 }
 
 function valueOf(input) {

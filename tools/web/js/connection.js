@@ -59,7 +59,10 @@ export class ConnectionMonitor {
     this.starting = false;
     // Whether a connection is being tried.
     this.trying = false;
-    this.text = el('span', { class: 'connection-text' });
+    // What is read out: the state and why, which stays the same from one
+    // attempt to the next; the next attempt's time is shown, not read out.
+    this.text = el('span', { class: 'connection-text', role: 'status', 'aria-live': 'polite' });
+    this.retryNote = el('span', { class: 'connection-retry', 'data-retry': '' });
     this.retry = el(
       'button',
       { type: 'button', 'data-action': 'reconnect-now', hidden: true, onclick: () => this.tryNow() },
@@ -77,8 +80,9 @@ export class ConnectionMonitor {
     );
     this.element = el(
       'div',
-      { class: 'connection', id: 'connection-state', role: 'status', 'aria-live': 'polite' },
+      { class: 'connection', id: 'connection-state' },
       this.text,
+      this.retryNote,
       this.retry,
       this.startButton,
       this.stopButton,
@@ -86,10 +90,12 @@ export class ConnectionMonitor {
     client.on('close', (close) => this.lost(close));
   }
 
-  set(state, text) {
+  // `retryNote` says when the next attempt comes.
+  set(state, text, retryNote = '') {
     this.element.dataset.state = state;
     document.body.dataset.connection = state;
-    this.text.textContent = text;
+    if (this.text.textContent !== text) this.text.textContent = text;
+    this.retryNote.textContent = retryNote;
     const away = state !== 'connected' && state !== 'connecting';
     // The keyboard stays on the pair when the button it was on goes.
     const focused = document.activeElement;
@@ -178,7 +184,7 @@ export class ConnectionMonitor {
         ? RETRY_MS[0]
         : RETRY_MS[Math.min(this.attempt, RETRY_MS.length - 1)];
     this.attempt += 1;
-    this.set(state, `${reason}; trying again in ${Math.round(wait / 100) / 10} s (attempt ${this.attempt})`);
+    this.set(state, reason, `trying again in ${Math.round(wait / 100) / 10} s (attempt ${this.attempt})`);
     clearTimeout(this.timer);
     this.timer = setTimeout(() => this.tryNow(), wait);
     return false;

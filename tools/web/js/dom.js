@@ -21,15 +21,20 @@ export function pageButton(action, text, onclick, name) {
   return el('button', { type: 'button', 'data-action': action, 'aria-label': name, onclick }, text);
 }
 
-// A button marked as mirroring device state; `pressed` is its state on a
-// fresh page, kept in data-device-state, so that the page can release all
-// of them while the device's state is unknown and press them again as on
-// a fresh page.
-export function deviceStateButton({ pressed, ...attributes }, label) {
+// The attribute that holds whether `node` is on: aria-checked for a
+// switch, aria-pressed for a button pressed among others.
+export const stateAttribute = (node) => (node.getAttribute('role') === 'switch' ? 'aria-checked' : 'aria-pressed');
+
+// A button marked as mirroring device state, a switch when its role says
+// so; `pressed` is its state on a fresh page, kept in data-device-state, so
+// that the page can release all of them while the device's state is
+// unknown and press them again as on a fresh page.
+export function deviceStateButton({ pressed, ...attributes }, ...content) {
+  const state = attributes.role === 'switch' ? 'aria-checked' : 'aria-pressed';
   return el(
     'button',
-    { type: 'button', ...attributes, 'aria-pressed': String(pressed), 'data-device-state': String(pressed) },
-    label,
+    { type: 'button', ...attributes, [state]: String(pressed), 'data-device-state': String(pressed) },
+    ...content,
   );
 }
 

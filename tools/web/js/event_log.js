@@ -16,6 +16,10 @@ export class EventLog {
       reversed: true,
       tabindex: '0',
       'aria-label': 'Page events, newest first',
+      // New entries are read out when the reader is idle; the entries
+      // dropped at the end are not.
+      'aria-live': 'polite',
+      'aria-relevant': 'additions',
     });
     this.count = 0;
     this.element = panel(

@@ -3,7 +3,7 @@
 // back and volume.  Times are typed, each in one field, and checked before
 // anything is sent.  Each control is one row of the panel.
 import { el, labelled, panel, show, statusLine } from './dom.js';
-import { runCall } from './call_runner.js';
+import { callErrorText, runCall } from './call_runner.js';
 import { actionRow, methodForm } from './call_controls.js';
 import { pathRefusal } from './data_path.js';
 import { nameToWrite, release } from './free_names.js';
@@ -12,6 +12,9 @@ import { AWAY } from './service_presence.js';
 import { deviceTime, spanProblem, today } from './date_time.js';
 
 const POLL_MS = 250;
+// The progress line, a live region, changes at these steps only, so that
+// a reader hears the start, each quarter and the end.
+const PROGRESS_STEP = 25;
 const DOWNLOADS = 'downloads';
 // A download that reports no progress for this long is given up on.
 const STALL_MS = 60000;
@@ -270,13 +273,25 @@ export class PlaybackPanel {
     const watched = this.startedCount;
     let last = 0;
     let lastChange = Date.now();
+    let said = 0;
+    show(this.progressStatus, true, 'downloading: 0 %');
     this.timer = setInterval(async () => {
-      const value = await runCall(this.client, this.progressStatus, 'GetPlaybackMsg', { lcmd: 0 }, (v) =>
-        v < 0 ? [false, 'the download failed'] : [true, v >= 100 ? 'download finished' : `downloading: ${v} %`],
-      );
+      const value = await this.client.call('GetPlaybackMsg', { lcmd: 0 }).catch((error) => {
+        show(this.progressStatus, false, callErrorText('GetPlaybackMsg', error));
+        return undefined;
+      });
       if (this.timer === null) return;
-      if (value === undefined || value < 0) return this.stopPolling();
+      if (value === undefined) return this.stopPolling();
+      if (value < 0) {
+        show(this.progressStatus, false, 'the download failed');
+        return this.stopPolling();
+      }
       this.setProgress(value);
+      const step = Math.min(100, Math.floor(value / PROGRESS_STEP) * PROGRESS_STEP);
+      if (step > said) {
+        said = step;
+        show(this.progressStatus, true, step >= 100 ? 'download finished' : `downloading: ${step} %`);
+      }
       if (value !== last) lastChange = Date.now();
       last = value;
       if (value >= 100) {

@@ -1,7 +1,7 @@
 // What the page shows of the device while the service is away and once it
 // is back.  The buttons that mirror device state are found by their mark
 // (deviceStateButton in dom.js).
-import { show } from './dom.js';
+import { show, stateAttribute } from './dom.js';
 
 // What a text that states device state reads while the service is away;
 // a status beside a control says just "unknown", the header says why.
@@ -37,7 +37,7 @@ export class ServicePresence {
       status.dataset.unknown = '';
     }
     for (const button of this.root.querySelectorAll('[data-device-state]'))
-      button.setAttribute('aria-pressed', 'false');
+      button.setAttribute(stateAttribute(button), 'false');
     for (const part of this.parts) part.serviceLost();
     this.log.note('service-away', 'the service is away: what the page shows of the device is unknown until it is back');
   }
@@ -51,7 +51,7 @@ export class ServicePresence {
       delete status.dataset.unknown;
     }
     for (const button of this.root.querySelectorAll('[data-device-state]'))
-      button.setAttribute('aria-pressed', button.dataset.deviceState);
+      button.setAttribute(stateAttribute(button), button.dataset.deviceState);
     const said = [];
     for (const part of this.parts) {
       const sentence = await part.serviceBack();

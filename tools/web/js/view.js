@@ -14,16 +14,11 @@ import { clipRectangle, figuresOf, rgb, shapeName } from './geometry.js';
 import { clockText, drawTestPicture } from './test_picture.js';
 import { figureNode, svg } from './svg_nodes.js';
 
-const hiddenText = (text) => el('span', { class: 'visually-hidden' }, text);
-
-// A mark on a window's label, read as `said`.
-const indicator = (kind, said, shown) =>
-  el(
-    'span',
-    { class: `indicator ${kind}`, 'data-indicator': kind === 'rec' ? 'recording' : 'talk' },
-    hiddenText(`, ${said}`),
-    el('span', { 'aria-hidden': 'true' }, shown),
-  );
+// A mark on a window's label, in words: read as it is seen.
+const indicator = (kind, words) => [
+  ', ',
+  el('span', { class: `indicator ${kind}`, 'data-indicator': kind === 'rec' ? 'recording' : 'talk' }, words),
+];
 
 export class ViewRenderer {
   // `store` is the page's store (page_store.js); `drawing` the ShapeDrawing
@@ -193,11 +188,10 @@ export class ViewRenderer {
         'div',
         { class: 'window-label' },
         el('b', {}, `View ${view + 1}`),
-        hiddenText(', '),
-        ' ',
+        ', ',
         el('span', { class: 'player-state' }, label),
-        recording ? indicator('rec', 'recording', 'REC') : null,
-        talking ? indicator('talk', 'talk', 'TALK') : null,
+        recording ? indicator('rec', 'recording') : null,
+        talking ? indicator('talk', 'talk on') : null,
       ),
     );
     if (player) node.append(el('canvas', { class: 'picture', 'data-picture': String(view), 'aria-hidden': 'true' }));
