@@ -2,7 +2,8 @@
 // service lists it: pictures as thumbnails, every other file (recordings,
 // downloads, written files) as a link with its size and time.  It reads the
 // listing when the page connects, when a part says it wrote a file, and on
-// Refresh.
+// Refresh.  A page of another origin is not given the listing: it says
+// where the files are listed instead.
 import { el, pageButton, show, statusLine } from './dom.js';
 import { dataUrl, listFiles, onFilesChanged } from './data_files.js';
 
@@ -26,7 +27,10 @@ const timeText = (ms) => {
 };
 
 export class FilesView {
-  constructor() {
+  // `listed`: whether the page came from the service, which lists the
+  // files to its own pages only.
+  constructor({ listed }) {
+    this.listed = listed;
     this.status = statusLine('files');
     this.pictures = el('ul', { class: 'file-pictures', 'data-files': 'pictures', 'aria-label': 'Pictures' });
     this.others = el('ul', {
@@ -60,6 +64,8 @@ export class FilesView {
 
   async refresh() {
     clearTimeout(this.timer);
+    if (!this.listed)
+      return show(this.status, null, "the files are listed on the service's own page, at the address it prints");
     let listing;
     try {
       listing = await listFiles();

@@ -64,7 +64,7 @@ const changeDisplay = (patch) => {
   view.render();
 };
 const live = new LivePanel(client, { store, changeDisplay, selectView });
-const files = new FilesView();
+const files = new FilesView({ listed: place.own });
 
 // What the page shows of the device, while the service is away and after.
 // The view state goes first: the parts after it draw from the emptied store.
