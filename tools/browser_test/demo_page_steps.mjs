@@ -425,6 +425,71 @@ export const drawByKeyboard = step(
   },
 );
 
+// Relative luminance and contrast of CSS colours "rgb(r, g, b)".
+function luminance(colour) {
+  const [r, g, b] = colour
+    .match(/\d+(\.\d+)?/g)
+    .slice(0, 3)
+    .map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+const contrast = (a, b) => {
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+};
+
+// Words a user knows, and a focus ring that shows.
+export const wordsAndFocusRing = step(
+  'the words of the task outside the console and the log; a focus ring of 3:1 unlike the shape colour',
+  async (t) => {
+    const { page } = t;
+    const text = await page.evaluate(() => {
+      const copy = document.querySelector('main').cloneNode(true);
+      for (const node of copy.querySelectorAll('#console, [data-panel="Events"], option')) node.remove();
+      return copy.textContent;
+    });
+    const internal = text.match(/web[23]\.0|Open session|player \d|colour b\d|\b[A-Z][a-z]+[A-Z]\w+ failed|"channel"/g);
+    if (internal) throw new Error(`the page says ${internal.map((w) => `"${w}"`).join(', ')}`);
+    // With the module on, nothing says the shape tools wait for it.
+    await page.locator('[data-panel="Analysis"] .badge.on').waitFor();
+    if (await page.locator('#shape-tools-note').isVisible())
+      throw new Error('with the module on, the page says the shape tools wait for it');
+
+    await page.locator('input[name="password"]').focus();
+    await page.keyboard.press('Tab');
+    const ring = await page.evaluate(() => {
+      const node = document.activeElement;
+      const style = getComputedStyle(node);
+      const panel = getComputedStyle(node.closest('.panel')).backgroundColor;
+      const probe = document.createElement('i');
+      probe.style.color = getComputedStyle(document.documentElement).getPropertyValue('--shape-colour');
+      document.body.append(probe);
+      const shape = getComputedStyle(probe).color;
+      probe.style.color = document.querySelector('input[name="colour"]').value;
+      const picked = getComputedStyle(probe).color;
+      probe.remove();
+      return {
+        style: style.outlineStyle,
+        width: parseFloat(style.outlineWidth),
+        colour: style.outlineColor,
+        panel,
+        shape,
+        picked,
+      };
+    });
+    if (ring.style === 'none' || ring.width < 2)
+      throw new Error(`the focused control shows no ring: ${JSON.stringify(ring)}`);
+    const against = contrast(ring.colour, ring.panel);
+    if (against < 3) throw new Error(`the focus ring ${ring.colour} has ${against.toFixed(2)}:1 against ${ring.panel}`);
+    for (const other of [ring.shape, ring.picked])
+      if (contrast(ring.colour, other) < 1.5)
+        throw new Error(`the focus ring ${ring.colour} looks like the shape colour ${other}`);
+  },
+);
+
 // Every capability's own control, by its data-action.
 const CAPABILITY_FORMS = [
   'window-tool',

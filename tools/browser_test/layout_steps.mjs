@@ -2,6 +2,7 @@
 // the session, live and playback panels in sight without scrolling, views
 // large enough to see, and nothing cut off sideways.
 import { sleep, step } from './harness.mjs';
+import { expectAccessible } from './accessibility_checks.mjs';
 
 // What a person reaches for first in each panel.
 const PRIMARY_CONTROLS = {
@@ -93,9 +94,32 @@ export const laptopWindow = step('1366 x 768: every primary control in sight, th
   await t.shoot('laptop-1366x768');
 });
 
-export const smallWindow = step('800 x 600: nothing cut off sideways, Log in on the first screen', async (t) => {
-  await resize(t, 800, 600);
-  const hidden = await t.page.evaluate(outOfSight, ['[data-action="login"]']);
-  if (hidden.length) throw new Error('Log in is not on the first screen at 800 x 600');
-  await t.shoot('small-800x600');
+export const smallWindow = step(
+  '800 x 600: nothing cut off sideways, Log in on the first screen, the panels and views use the width',
+  async (t) => {
+    await resize(t, 800, 600);
+    const hidden = await t.page.evaluate(outOfSight, ['[data-action="login"]']);
+    if (hidden.length) throw new Error('Log in is not on the first screen at 800 x 600');
+    const narrowest = await t.page.evaluate(() =>
+      Math.min(...[...document.querySelectorAll('main .panel')].map((node) => node.getBoundingClientRect().width)),
+    );
+    if (narrowest < 0.9 * 780) throw new Error(`at 800 x 600 a panel is ${Math.round(narrowest)} px wide`);
+    await expectViewsWide(t, 300);
+    await t.shoot('small-800x600');
+  },
+);
+
+// The narrowest phone: the page reflows to one column, nothing scrolls
+// sideways, and the page passes its accessibility checks there too.
+export const phoneWindow = step('320 px wide: no sideways scrolling, and axe finds nothing', async (t) => {
+  await resize(t, 320, 640);
+  const wide = await t.page.evaluate(() =>
+    [...document.querySelectorAll('main *')]
+      .filter((node) => node.getBoundingClientRect().right > document.documentElement.clientWidth + 1)
+      .slice(0, 3)
+      .map((node) => node.getAttribute('data-action') || node.getAttribute('name') || node.className || node.tagName),
+  );
+  if (wide.length) throw new Error(`at 320 px these reach past the window: ${wide.join(', ')}`);
+  await expectAccessible(t, '320 px wide');
+  await t.shoot('phone-320');
 });

@@ -62,7 +62,7 @@ export function pageHelpers(page) {
         { timeout: STEP_MS },
       );
       const text = await status(name).textContent();
-      if (/do not fit|does not publish|failed inside|no answer|open the session|failed:/.test(text)) {
+      if (/do not fit|cannot do this|plug-in failed|no answer|set up the view|failed:/.test(text)) {
         throw new Error(`the control for ${name} did not reach the plug-in: "${text}"`);
       }
     },

@@ -12,6 +12,7 @@ import { DisplaySettings, SESSION_ONLY } from '../web/js/display_settings.js';
 import { pathRefusal } from '../web/js/data_path.js';
 import { freeName, nameToWrite, numbered, release } from '../web/js/free_names.js';
 import { intoItsFolder } from '../web/js/playback_panel.js';
+import { callErrorText } from '../web/js/call_runner.js';
 import { portsFrom, portsInWords } from '../web/js/service_place.js';
 
 test('a typed date-time is read as the device writes it, or refused', () => {
@@ -134,7 +135,11 @@ test('after the service came back the chosen display settings are sent again and
     recordingView: 1,
   });
   display.set(SESSION_ONLY);
-  assert.deepEqual(display.words(), ['16:9', 'fisheye VRPano', 'colour b64 c64 s64 h70']);
+  assert.deepEqual(display.words(), [
+    '16:9',
+    'fisheye VRPano',
+    'colour: brightness 64, contrast 64, saturation 64, hue 70',
+  ]);
   const said = await display.sendAgain(client);
   assert.deepEqual(
     calls.map(([method]) => method),
@@ -142,7 +147,10 @@ test('after the service came back the chosen display settings are sent again and
   );
   assert.deepEqual(calls[0][1], { mode: 2 });
   assert.equal(calls[1][1].mode, 22);
-  assert.equal(said, 'display settings sent again: 16:9, fisheye VRPano (refused), colour b64 c64 s64 h70');
+  assert.equal(
+    said,
+    'display settings sent again: 16:9, fisheye VRPano (refused), colour: brightness 64, contrast 64, saturation 64, hue 70',
+  );
 });
 
 test('a numbered name puts the number before the extension', () => {
@@ -230,4 +238,12 @@ test('a page of another origin looks at the nine ports from 23410, or at those i
   assert.equal(portsInWords(nine), 'ports 23410–23418');
   assert.equal(portsInWords([23500, 23410]), 'ports 23500, 23410');
   assert.equal(portsInWords([23500]), 'port 23500');
+});
+
+test('a failed call is said in words, without the internal name of its method', () => {
+  for (const code of [-32601, -32602, -32000, -32001, -32603, null]) {
+    const text = callErrorText('ConnectRealVideo', { code, message: 'not connected to the service' });
+    assert.doesNotMatch(text, /ConnectRealVideo/, String(code));
+    assert.notEqual(text.trim(), '', String(code));
+  }
 });

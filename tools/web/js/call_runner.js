@@ -17,22 +17,24 @@ export function plainOutcome(result) {
 // A true/false reply: `done` on true, `refused` (the likely reason) on false.
 export const yesNo = (done, refused) => (ok) => (ok ? [true, done] : [false, refused]);
 
-// A failed call in words: why the service or the plug-in said no.
+// A failed call in words: why the service or the plug-in said no, in the
+// words of the task; the method's name is the call console's and the
+// event log's.
 export function callErrorText(method, error) {
   const reasons = {
-    [-32601]: `this page type does not publish ${method}; reopen the session as web3.0`,
-    [-32602]: `the values do not fit ${method}: ${error.message}`,
-    [-32000]: `the plug-in failed inside ${method}: ${error.message}`,
-    [-32001]: 'open the session first',
-    [-32603]: `${method} got no answer from the plug-in`,
+    [-32601]: 'the basic page cannot do this; reload the page and choose the full page',
+    [-32602]: `the values do not fit: ${error.message}`,
+    [-32000]: `the plug-in failed: ${error.message}`,
+    [-32001]: 'set up the view first',
+    [-32603]: 'no answer from the plug-in',
   };
-  return reasons[error.code] || `${method} failed: ${error.message}`;
+  return reasons[error.code] || `failed: ${error.message}`;
 }
 
 // Calls `method` and shows its outcome in `status`; gives back the result,
 // or undefined when the call failed.
 export async function runCall(client, status, method, params, describe = plainOutcome) {
-  show(status, null, `${method}…`);
+  show(status, null, 'working…');
   try {
     const result = await client.call(method, params);
     const [ok, text] = describe(result);

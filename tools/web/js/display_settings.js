@@ -27,7 +27,7 @@ const SETTINGS = [
   {
     words: ({ colour: c }) =>
       Object.values(c).some((v) => v !== DEFAULT_COLOUR)
-        ? `colour b${c.brightness} c${c.contrast} s${c.saturation} h${c.hue}`
+        ? `colour: brightness ${c.brightness}, contrast ${c.contrast}, saturation ${c.saturation}, hue ${c.hue}`
         : null,
     call: (d) => ['SetColor', { regionIndex: 0, ...d.colour }],
   },

@@ -56,7 +56,7 @@ const view = new ViewRenderer(document.querySelector('#view-area'), {
 const settingsLine = el('p', { class: 'settings-line', 'data-active-settings': '', 'aria-live': 'polite' });
 const showSettings = () => {
   const words = store.display.words();
-  settingsLine.textContent = words.length ? `In force: ${words.join(' · ')}` : 'In force: the default display';
+  settingsLine.textContent = words.length ? `In force: ${words.join('; ')}` : 'In force: the default display';
 };
 const changeDisplay = (patch) => {
   store.display.set(patch);

@@ -54,13 +54,13 @@ async function chooseDownloadName(values, key, input, chosen) {
 
 const saveNameRefusal = (name) => pathRefusal(name, { noun: 'file name', required: true });
 
+// The device's description of a recorded file, from its channel and path.
+const recordInfo = ({ recordChannel, recordFile }) => JSON.stringify({ channel: recordChannel, file: recordFile });
+
 // Why a download by record file cannot be sent, or nothing.
-function recordFileProblem({ fileInfo, saveName }) {
-  try {
-    JSON.parse(fileInfo);
-  } catch {
-    return 'the record file is a JSON description, e.g. {"file": "..."}';
-  }
+function recordFileProblem({ recordChannel, recordFile, saveName }) {
+  if (!Number.isInteger(recordChannel) || recordChannel < 0) return 'the channel is a whole number, 0 or more';
+  if (recordFile.trim() === '') return 'type the recorded file, as the device names it';
   return saveNameRefusal(saveName);
 }
 
@@ -85,16 +85,21 @@ function downloadRows(client, playback) {
     method: 'DownloadByRecordFile',
     name: 'download-file',
     fields: [
-      { key: 'fileInfo', label: 'Record file', value: '{"channel": 1, "file": "/mnt/sd/record/0001.dav"}' },
+      { key: 'recordChannel', label: 'Channel', kind: 'number', value: 1, min: 0 },
+      { key: 'recordFile', label: 'Recorded file', value: '/mnt/sd/record/0001.dav' },
       { key: 'saveName', label: 'Save file as', value: 'by-file.dav' },
     ],
     check: recordFileProblem,
     prepare: (values, context, inputs) => chooseDownloadName(values, 'saveName', inputs.saveName, byFileName),
-    params: (v) => ({ ...v, format: 'dav' }),
+    params: (v) => ({ fileInfo: recordInfo(v), saveName: v.saveName, format: 'dav' }),
     describe: (r) => startedAs(byFileName.file)(r),
     after: (r, v, context, status) => playback.answered(r, `by file: ${v.saveName}`, byFileName.file, status),
   });
-  const fileValues = () => ({ fileInfo: byFile.inputs.fileInfo.value, saveName: byFile.inputs.saveName.value });
+  const fileValues = () => ({
+    recordChannel: byFile.inputs.recordChannel.value === '' ? NaN : Number(byFile.inputs.recordChannel.value),
+    recordFile: byFile.inputs.recordFile.value,
+    saveName: byFile.inputs.saveName.value,
+  });
   const byTimeName = {};
   const exName = {};
   return [
@@ -117,7 +122,7 @@ function downloadRows(client, playback) {
         endTime: deviceTime(v.endTime),
         savedFileName: v.savedFileName,
         format: 'dav',
-        fileInfo: fileValues().fileInfo,
+        fileInfo: recordInfo(fileValues()),
       }),
       describe: (r) => startedAs(byTimeName.file)(r),
       after: (r, v, context, status) => playback.answered(r, `by time: ${v.savedFileName}`, byTimeName.file, status),
@@ -135,7 +140,7 @@ function downloadRows(client, playback) {
         const { name, refusal } = await nameToWrite(TYPED, intoItsFolder(values.saveName));
         if (refusal) return { refusal };
         exName.file = name;
-        return { params: { ...values, format: 'dav' } };
+        return { params: { fileInfo: recordInfo(values), saveName: values.saveName, format: 'dav' } };
       },
       describe: (r) => startedAs(exName.file)(r),
       after: (r, status) => playback.answered(r, `by file: ${fileValues().saveName}`, exName.file, status),
@@ -313,7 +318,7 @@ export class PlaybackPanel {
   onEvent({ event }) {
     if (event === 'DownLoadError') {
       this.settle(this.startedCount, false, 'failed');
-      this.stopPolling('the download failed: the device could not read the record file description');
+      this.stopPolling('the download failed: the device could not find the recorded file');
       this.setProgress(-1);
     }
   }

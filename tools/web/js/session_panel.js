@@ -39,8 +39,8 @@ export class SessionPanel {
       pageType: el(
         'select',
         { name: 'pageType' },
-        el('option', { value: 'web3.0' }, 'web3.0'),
-        el('option', { value: 'web2.0' }, 'web2.0'),
+        el('option', { value: 'web3.0' }, 'Full: live video, playback, analysis'),
+        el('option', { value: 'web2.0' }, 'Basic: no live video'),
       ),
       ip: textInput('ip', SIMULATED_DEVICE, { autocomplete: 'off', 'aria-describedby': 'device-address-note' }),
       port: numberInput('port', 37777, { min: 1, max: 65535 }),
@@ -73,11 +73,11 @@ export class SessionPanel {
     );
     this.element = panel(
       'Session',
-      labelled('Page type', this.inputs.pageType),
+      labelled('Page', this.inputs.pageType),
       el(
         'div',
         { class: 'row' },
-        el('button', { type: 'button', 'data-action': 'open-session', onclick: () => this.open() }, 'Open session'),
+        el('button', { type: 'button', 'data-action': 'open-session', onclick: () => this.open() }, 'Set up the view'),
         this.openStatus,
       ),
       loginForm,
@@ -99,9 +99,10 @@ export class SessionPanel {
       return false;
     }
     const pageType = this.inputs.pageType.value;
+    const kind = pageType === 'web3.0' ? 'full page' : 'basic page';
     const result = await runCall(this.client, this.openStatus, 'session.open', { pageType }, (r) => [
       true,
-      `open as ${pageType}: ${r.methods.length} methods published`,
+      `${kind}: ${r.methods.length} functions`,
     ]);
     if (result === undefined) return false;
     this.opened = true;
@@ -110,11 +111,8 @@ export class SessionPanel {
     const live = this.published.has('LoginDeviceEx');
     await runCall(this.client, this.openStatus, 'session.createView', {}, () =>
       live
-        ? [true, `open as ${pageType}: ${result.methods.length} methods published, view created`]
-        : [
-            false,
-            `open as ${pageType}: ${result.methods.length} methods published, none for live video; reload and use web3.0`,
-          ],
+        ? [true, `view ready: ${kind}, ${result.methods.length} functions`]
+        : [false, `${kind}: no live video or login; reload the page and choose the full page`],
     );
     this.onOpened(result.methods);
     return true;
@@ -133,7 +131,7 @@ export class SessionPanel {
     if (problem) return show(this.loginStatus, false, problem);
     if (!(await this.open())) return show(this.loginStatus, false, 'the session could not be opened; see above');
     if (!this.published.has('LoginDeviceEx'))
-      return show(this.loginStatus, false, `page type ${i.pageType.value} has no login; reload and use web3.0`);
+      return show(this.loginStatus, false, 'the basic page has no login; reload the page and choose the full page');
     const result = await runCall(
       this.client,
       this.loginStatus,
@@ -156,7 +154,7 @@ export class SessionPanel {
   async restore() {
     const wasLoggedIn = this.loggedIn;
     if (!this.inputs.pageType.disabled) return;
-    show(this.openStatus, null, 'the service is back: opening the session again…');
+    show(this.openStatus, null, 'the service is back: setting up the view again…');
     if (!(await this.open())) return;
     if (wasLoggedIn) await this.login();
   }
