@@ -11,6 +11,7 @@
 
 #include "tools/common/beneath_file_read.h"
 #include "tools/common/beneath_file_walk.h"
+#include "tools/common/files_below_walk.h"
 #include "tools/common/held_folder.h"
 
 namespace tools {
@@ -116,16 +117,9 @@ std::vector<std::string> RegularFilesIn(const fs::path& root) {
 
 namespace {
 
-struct Walk {
-  const ListingLimits& limits;
-  std::vector<FileBelow>* found;
-  std::size_t seen = 0;
-  bool complete = true;
-};
-
 // Lists the open folder `dir` (taken and closed) into `walk`, its files
 // named from `prefix`, `depth` folders below the root.
-void ListFolder(int dir, const std::string& prefix, int depth, Walk* walk) {
+void ListFolder(int dir, const std::string& prefix, int depth, FilesBelowWalk* walk) {
   DIR* listing = ::fdopendir(dir);
   if (listing == nullptr) {
     ::close(dir);
@@ -134,18 +128,13 @@ void ListFolder(int dir, const std::string& prefix, int depth, Walk* walk) {
   }
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    if (++walk->seen > walk->limits.max_seen) {
-      walk->complete = false;
-      break;
-    }
+    const FilesBelowWalk::Entry entry_kind = walk->Consider(name);
+    if (entry_kind == FilesBelowWalk::Entry::kSkip) continue;
+    if (entry_kind == FilesBelowWalk::Entry::kStop) break;
     struct stat status;
     if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(status.st_mode)) {
-      if (depth >= walk->limits.max_depth) {
-        walk->complete = false;
-        continue;
-      }
+      if (!walk->MayEnter(depth)) continue;
       const int below = ::openat(::dirfd(listing), entry->d_name, kReadFlags | O_DIRECTORY);
       if (below >= 0) ListFolder(below, prefix + name + "/", depth + 1, walk);
       continue;
@@ -164,7 +153,7 @@ void ListFolder(int dir, const std::string& prefix, int depth, Walk* walk) {
 std::vector<FileBelow> FilesBelow(const fs::path& root, const ListingLimits& limits,
                                   bool* complete) {
   std::vector<FileBelow> found;
-  Walk walk{limits, &found};
+  FilesBelowWalk walk{limits, &found};
   const int dir = OpenRoot(root);
   if (dir < 0) {
     walk.complete = false;

@@ -12,6 +12,7 @@
 
 #include "tools/common/beneath_file_read.h"
 #include "tools/common/beneath_file_walk.h"
+#include "tools/common/files_below_walk.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -102,35 +103,24 @@ std::vector<std::string> RegularFilesIn(const fs::path& root) {
 
 namespace {
 
-struct Walk {
-  const ListingLimits& limits;
-  std::vector<FileBelow>* found;
-  std::size_t seen = 0;
-  bool complete = true;
-};
-
 // 100 ns steps from 1601 to 1970.
 constexpr std::int64_t kUnixEpochIn100ns = 116444736000000000LL;
 
-void ListFolder(const fs::path& folder, const std::string& prefix, int depth, Walk* walk) {
+void ListFolder(const fs::path& folder, const std::string& prefix, int depth,
+                FilesBelowWalk* walk) {
   std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error) walk->complete = false;
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     const std::string name = it->path().filename().u8string();
-    if (name.empty() || name[0] == '.') continue;
-    if (++walk->seen > walk->limits.max_seen) {
-      walk->complete = false;
-      return;
-    }
+    const FilesBelowWalk::Entry entry_kind = walk->Consider(name);
+    if (entry_kind == FilesBelowWalk::Entry::kSkip) continue;
+    if (entry_kind == FilesBelowWalk::Entry::kStop) return;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExW(it->path().c_str(), GetFileExInfoStandard, &data)) continue;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (depth >= walk->limits.max_depth) {
-        walk->complete = false;
-        continue;
-      }
+      if (!walk->MayEnter(depth)) continue;
       ListFolder(it->path(), prefix + name + "/", depth + 1, walk);
       continue;
     }
@@ -148,7 +138,7 @@ void ListFolder(const fs::path& folder, const std::string& prefix, int depth, Wa
 std::vector<FileBelow> FilesBelow(const fs::path& root, const ListingLimits& limits,
                                   bool* complete) {
   std::vector<FileBelow> found;
-  Walk walk{limits, &found};
+  FilesBelowWalk walk{limits, &found};
   if (IsPlainFolder(root)) {
     ListFolder(root, "", 0, &walk);
   } else {
