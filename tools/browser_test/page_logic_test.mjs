@@ -10,7 +10,7 @@ import { eventInWords } from '../web/js/event_words.js';
 import { shapeName } from '../web/js/geometry.js';
 import { DisplaySettings, SESSION_ONLY } from '../web/js/display_settings.js';
 import { pathRefusal } from '../web/js/data_path.js';
-import { freeName, nameToWrite, numbered, release } from '../web/js/free_names.js';
+import { freeName, nameToWrite, numbered, release, timeNumber } from '../web/js/free_names.js';
 import { intoItsFolder } from '../web/js/playback_panel.js';
 import { callErrorText } from '../web/js/call_runner.js';
 import { portsFrom, portsInWords } from '../web/js/service_place.js';
@@ -205,6 +205,45 @@ test('no file is replaced unasked: offered names take a free one, typed ones tha
   const picture = (n) => `pictures/snapshot-${n}.jpg`;
   assert.equal(await freeName('pictures/snapshot', { isTaken, nameOf: picture }), 'pictures/snapshot-2.jpg');
   assert.equal(await freeName('pictures/snapshot', { isTaken, nameOf: picture, from: 2 }), 'pictures/snapshot-3.jpg');
+});
+
+test('a page that cannot see the data folder names files by the time and asks before a typed name', async () => {
+  const isTaken = async () => {
+    throw new Error('a page of another origin must not ask its own server');
+  };
+  const now = () => 20261213201530;
+  const offered = { value: 'clip.dav', defaultValue: 'clip.dav' };
+  const typed = { value: 'mine.dav', defaultValue: 'clip.dav' };
+  const asked = [];
+  const answer = (yes) => (text) => {
+    asked.push(text);
+    return yes;
+  };
+  const options = { isTaken, unseen: true, now, ask: answer(false) };
+
+  const first = await nameToWrite(offered, 'recordings/clip.dav', options);
+  const second = await nameToWrite(offered, 'recordings/clip.dav', options);
+  assert.deepEqual(
+    [first, second],
+    [{ name: 'recordings/clip-20261213201530.dav' }, { name: 'recordings/clip-20261213201531.dav' }],
+  );
+  const picture = (n) => `pictures/snapshot-${n}.jpg`;
+  assert.equal(
+    await freeName('pictures/snapshot', { isTaken, unseen: true, now, nameOf: picture, from: 3 }),
+    'pictures/snapshot-20261213201530.jpg',
+  );
+  assert.equal(asked.length, 0, 'an offered name never asks');
+
+  assert.match((await nameToWrite(typed, 'recordings/mine.dav', options)).refusal, /not written/);
+  assert.deepEqual(await nameToWrite(typed, 'recordings/mine.dav', { ...options, ask: answer(true) }), {
+    name: 'recordings/mine.dav',
+  });
+  assert.equal(asked.length, 2);
+  assert.match(asked[0], /may exist already/);
+  for (const name of [first.name, second.name, 'pictures/snapshot-20261213201530.jpg', 'recordings/mine.dav'])
+    release(name);
+
+  assert.equal(timeNumber(new Date(2026, 0, 2, 3, 4, 5)), 20260102030405);
 });
 
 test('a download "into its folder" is checked where the device writes it', () => {

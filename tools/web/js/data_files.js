@@ -6,8 +6,20 @@ import { el } from './dom.js';
 
 export const dataUrl = (path) => `/data/${path.split('/').map(encodeURIComponent).join('/')}`;
 
+// Whether the page's own origin is the service, which shows the data
+// folder to its own pages only: a page of another origin names a file
+// without a link (one would lead to its own server).
+let seen = true;
+export function dataFolderUnseen() {
+  seen = false;
+}
+export const seesDataFolder = () => seen;
+
 // A link to the file `path` of the data folder, opened in a new tab.
-export const fileLink = (path) => el('a', { href: dataUrl(path), target: '_blank', 'data-file-link': path }, path);
+export const fileLink = (path) =>
+  seen
+    ? el('a', { href: dataUrl(path), target: '_blank', 'data-file-link': path }, path)
+    : el('span', { 'data-file-link': path }, path);
 
 const changes = new EventTarget();
 

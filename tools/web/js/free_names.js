@@ -4,7 +4,7 @@
 // (`clip.dav`, `clip-2.dav`, `clip-3.dav`, ...); a name the user typed that
 // is taken is replaced only once the user says yes.  Whether a name is
 // taken is asked of the service's read-only view of the data folder.
-import { dataUrl } from './data_files.js';
+import { dataUrl, seesDataFolder } from './data_files.js';
 
 // `path` with `-n` before its extension; n 1 leaves it as it is.
 export function numbered(path, n) {
@@ -18,19 +18,24 @@ export function numbered(path, n) {
 // The tries before giving up on a free number.
 const MAX_TRIES = 1000;
 
-// Whether the page's own origin is the service, whose read-only view of
-// the data folder it asks.  A page of another origin cannot ask (the
-// service answers its own pages only), and any server of that origin
-// answering "not found" would be a guess.
-let asksTheService = true;
-export function dataFolderUnseen() {
-  asksTheService = false;
+// A page that does not see the data folder (seesDataFolder) cannot ask
+// whether a name is taken: any server of its origin answering "not found"
+// would be a guess.  It names its files by the time instead, and asks
+// before it writes a name the user typed.
+
+// The local time to the second as a number, 20261213201530 for
+// 2026-12-13 20:15:30: a name no earlier page took, read as a date.
+export function timeNumber(date = new Date()) {
+  const two = (n) => String(n).padStart(2, '0');
+  return Number(
+    `${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}` +
+      `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`,
+  );
 }
 
 // Whether the data folder holds `path`; a failed question counts as taken,
 // so that nothing is replaced on a guess.
 export async function taken(path) {
-  if (!asksTheService) return true;
   try {
     const response = await fetch(dataUrl(path), { method: 'HEAD', cache: 'no-store' });
     if (response.status === 404) return false;
@@ -49,11 +54,17 @@ export function release(path) {
 }
 
 // The first free name of `nameOf(n)` (`numbered(path, n)` by default) from
-// n = `from`, claimed until `release(name)`; null when none is free.
-export async function freeName(path, { from = 1, isTaken = taken, nameOf = (n) => numbered(path, n) } = {}) {
-  for (let n = from; n < from + MAX_TRIES; n += 1) {
+// n = `from`, claimed until `release(name)`; null when none is free.  Where
+// the data folder is `unseen`, n starts at the time (timeNumber) and only
+// the names this page claimed count as taken.
+export async function freeName(
+  path,
+  { from = 1, isTaken = taken, nameOf = (n) => numbered(path, n), unseen = !seesDataFolder(), now = timeNumber } = {},
+) {
+  const start = unseen ? Math.max(from, now()) : from;
+  for (let n = start; n < start + MAX_TRIES; n += 1) {
     const name = nameOf(n);
-    if (!claimed.has(name) && !(await isTaken(name))) {
+    if (!claimed.has(name) && (unseen || !(await isTaken(name)))) {
       claimed.add(name);
       return name;
     }
@@ -64,12 +75,19 @@ export async function freeName(path, { from = 1, isTaken = taken, nameOf = (n) =
 // The name to write for the field `input` holding `path`: a free one when
 // the user left the page's name, the typed one when it is free or the user
 // agrees to replace it.  Gives { name } or { refusal } in words.
-export async function nameToWrite(input, path, { ask = (text) => window.confirm(text), isTaken = taken } = {}) {
+export async function nameToWrite(
+  input,
+  path,
+  { ask = (text) => window.confirm(text), isTaken = taken, unseen = !seesDataFolder(), now = timeNumber } = {},
+) {
   if (input.value === input.defaultValue) {
-    const name = await freeName(path, { isTaken });
+    const name = await freeName(path, { isTaken, unseen, now });
     return name ? { name } : { refusal: `no free name like ${path}; type another` };
   }
-  if (claimed.has(path) || (await isTaken(path))) {
+  if (unseen && !claimed.has(path)) {
+    if (!ask(`${path} may exist already: this page cannot see the data folder. Write it anyway?`))
+      return { refusal: `${path} was not written; type another name or use the service's own page` };
+  } else if (claimed.has(path) || (await isTaken(path))) {
     if (!ask(`${path} exists. Replace it?`)) return { refusal: `${path} exists and was kept; type another name` };
   }
   claimed.add(path);

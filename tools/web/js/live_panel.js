@@ -14,7 +14,7 @@ import { actionRow, methodForm } from './call_controls.js';
 import { modeSelect, onOff } from './device_controls.js';
 import { pathRefusal } from './data_path.js';
 import { freeName, nameToWrite, release } from './free_names.js';
-import { dataUrl, fileLink, filesChanged } from './data_files.js';
+import { dataUrl, fileLink, filesChanged, seesDataFolder } from './data_files.js';
 import { DISPLAY_RATIOS, FISHEYE_MODES, MULTI_SCREEN_MODES, SPLITS } from './modes.js';
 
 const MAX_THUMBNAILS = 8;
@@ -362,8 +362,10 @@ export class LivePanel {
     return players && players[String(currentView)] ? null : `start live video on view ${currentView + 1} first`;
   }
 
-  // The newest first; each links to the picture in the data folder.
+  // The newest first; each links to the picture in the data folder.  A
+  // page that does not see the folder shows the picture's name only.
   addThumbnail(path, view) {
+    if (!seesDataFolder()) return;
     const url = dataUrl(path);
     const image = el('img', {
       src: url,

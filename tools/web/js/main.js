@@ -5,7 +5,7 @@
 import { ProtocolClient } from './protocol.js';
 import { ConnectionMonitor } from './connection.js';
 import { findServicePlace } from './service_place.js';
-import { dataFolderUnseen } from './free_names.js';
+import { dataFolderUnseen } from './data_files.js';
 import { PageStore } from './page_store.js';
 import { SESSION_ONLY } from './display_settings.js';
 import { ViewRenderer } from './view.js';
