@@ -90,6 +90,23 @@ function earlierFile(t, name) {
   };
 }
 
+// Keeps every text the element at `selector` takes from now on, in the
+// page's window[`name`], as a screen reader would be told them.
+async function recordTexts(page, selector, name) {
+  await page.evaluate(
+    ([selector, name]) => {
+      const element = document.querySelector(selector);
+      window[name] = [];
+      new MutationObserver(() => window[name].push(element.textContent)).observe(element, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    },
+    [selector, name],
+  );
+}
+
 // Waits, bounded, for the device to put `name` in place.
 async function expectWritten(t, name) {
   const file = path.join(t.work, 'data', name);
@@ -214,15 +231,7 @@ export const recordIndicator = step(
 export const downloadByTime = step('download by time to 100 % under a free name', async (t) => {
   const earlier = earlierFile(t, 'downloads/by-time.dav');
   // Every text the progress line, a live region, takes.
-  await t.page.evaluate(() => {
-    const line = document.querySelector('[data-status="GetPlaybackMsg"]');
-    window.progressSaid = [];
-    new MutationObserver(() => window.progressSaid.push(line.textContent)).observe(line, {
-      childList: true,
-      characterData: true,
-      subtree: true,
-    });
-  });
+  await recordTexts(t.page, '[data-status="GetPlaybackMsg"]', 'progressSaid');
   await t.click('download-time');
   await t.expectStatus('download-time', /download started: downloads\/by-time-2\.dav/);
   await t.page
@@ -649,15 +658,7 @@ export const serviceStopsAndReturns = step(
       current: document.querySelector('.window.current').dataset.view,
     }));
     // Every text the header's live region takes while the service is away.
-    await page.evaluate(() => {
-      const live = document.querySelector('#connection-state [role="status"]');
-      window.headerSaid = [];
-      new MutationObserver(() => window.headerSaid.push(live.textContent)).observe(live, {
-        childList: true,
-        characterData: true,
-        subtree: true,
-      });
-    });
+    await recordTexts(page, '#connection-state [role="status"]', 'headerSaid');
     await t.launcher.stop();
     await t.expectPage(
       () => ['stopped', 'reconnecting'].includes(document.querySelector('#connection-state').dataset.state),

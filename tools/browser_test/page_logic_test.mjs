@@ -165,16 +165,20 @@ test('a numbered name puts the number before the extension', () => {
   for (const [path, n, expected] of cases) assert.equal(numbered(path, n), expected, `${path} ${n}`);
 });
 
+// A stand-in for the page's question to the user: notes the question in
+// `asked` and answers `yes`.
+const answering = (asked) => (yes) => (text) => {
+  asked.push(text);
+  return yes;
+};
+
 test('no file is replaced unasked: offered names take a free one, typed ones that exist ask first', async () => {
   const onDisk = new Set(['downloads/by-time.dav', 'downloads/by-time-2.dav', 'downloads/mine.dav']);
   const isTaken = async (path) => onDisk.has(path);
   const offered = { value: 'by-time.dav', defaultValue: 'by-time.dav' };
   const typed = { value: 'mine.dav', defaultValue: 'by-time.dav' };
   const asked = [];
-  const answer = (yes) => (text) => {
-    asked.push(text);
-    return yes;
-  };
+  const answer = answering(asked);
 
   // Two downloads in a row: the first name is still claimed while the
   // device has not written it.
@@ -215,10 +219,7 @@ test('a page that cannot see the data folder names files by the time and asks be
   const offered = { value: 'clip.dav', defaultValue: 'clip.dav' };
   const typed = { value: 'mine.dav', defaultValue: 'clip.dav' };
   const asked = [];
-  const answer = (yes) => (text) => {
-    asked.push(text);
-    return yes;
-  };
+  const answer = answering(asked);
   const options = { isTaken, unseen: true, now, ask: answer(false) };
 
   const first = await nameToWrite(offered, 'recordings/clip.dav', options);
