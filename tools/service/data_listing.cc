@@ -24,7 +24,7 @@ bool IsUtf8(const std::string& text) {
                                : (lead >> 3) == 0x1E ? 4
                                                      : 0;
     if (length == 0 || i + length > text.size()) return false;
-    unsigned code = length == 1 ? lead : lead & (0x7F >> length);
+    unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
       if ((next & 0xC0) != 0x80) return false;
