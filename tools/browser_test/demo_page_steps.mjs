@@ -674,6 +674,12 @@ export const serviceStopsAndReturns = step(
     );
     await expectAccessible(t, 'service away');
     await t.shoot('service-stopped');
+    // The header must stay quiet over several tries, so wait for a second
+    // one: a fast machine gets here before the first pause has passed.
+    await t.expectPage(
+      () => Number(/attempt (\d+)/.exec(document.querySelector('[data-retry]').textContent)?.[1]) >= 2,
+      'the page did not try a second time',
+    );
     const header = await page.evaluate(() => ({
       said: window.headerSaid,
       attempts: Number(/attempt (\d+)/.exec(document.querySelector('[data-retry]').textContent)?.[1]),
