@@ -7,9 +7,10 @@
 
 #define BOOST_BEAST_SOURCE
 #include <boost/beast/core/detail/config.hpp>
+
 #include <boost/beast/core/detail/base64.ipp>
-#include <boost/beast/core/detail/sha1.ipp>
 #include <boost/beast/core/detail/impl/temporary_buffer.ipp>
+#include <boost/beast/core/detail/sha1.ipp>
 #include <boost/beast/core/impl/error.ipp>
 #include <boost/beast/core/impl/file_posix.ipp>
 #include <boost/beast/core/impl/file_stdio.ipp>

@@ -54,8 +54,7 @@ beast::error_code HttpClient::Connect() {
   stream_.close();
   buffer_.clear();
   stream_.socket().connect(
-      tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)),
-      error);
+      tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)), error);
   connected_ = !error;
   return error;
 }
