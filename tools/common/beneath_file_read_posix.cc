@@ -28,6 +28,12 @@ int OpenBelow(int dir, const char* entry, int flags) {
   return fd;
 }
 
+// Only a plain file of this user with this one name: another hard link
+// may lie outside, and another user's file is not the page's to read.
+bool IsOwnSingleFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 std::optional<BeneathReadFile> OpenBeneathForRead(const fs::path& root, const fs::path& path) {
@@ -43,13 +49,8 @@ std::optional<BeneathReadFile> OpenBeneathForRead(const fs::path& root, const fs
   if (fd < 0) return std::nullopt;
   BeneathReadFile file;
   file.fd_ = fd;
-  // Only a plain file of this user with this one name: another hard link
-  // may lie outside, and another user's file is not the page's to read.
   struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
-      status.st_uid != ::geteuid()) {
-    return std::nullopt;
-  }
+  if (::fstat(fd, &status) != 0 || !IsOwnSingleFile(status)) return std::nullopt;
   file.size_ = static_cast<std::uint64_t>(status.st_size);
   return file;
 }
@@ -139,7 +140,7 @@ void ListFolder(int dir, const std::string& prefix, int depth, FilesBelowWalk* w
       if (below >= 0) ListFolder(below, prefix + name + "/", depth + 1, walk);
       continue;
     }
-    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid()) continue;
+    if (!IsOwnSingleFile(status)) continue;
     const std::int64_t modified_ms =
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     walk->found->push_back(
